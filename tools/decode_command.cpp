@@ -1,0 +1,110 @@
+// decode: replays a capture through the receiver and the decoder.
+
+#include "tool_commands.h"
+
+#include "link/frame_receiver.h"
+#include "link/telemetry_frame.h"
+
+#include <cctype>
+#include <chrono>
+#include <ctime>
+#include <iostream>
+#include <optional>
+#include <sstream>
+
+namespace incubator::tool {
+namespace {
+
+std::optional<std::vector<std::uint8_t>> parseHexPairs(const std::string& line)
+{
+    std::vector<std::uint8_t> bytes;
+    std::string digits;
+    for (const char c : line) {
+        if (c == ' ' || c == '\t' || c == '\r') {
+            if (digits.size() % 2 != 0) return std::nullopt;  // a pair split by a blank
+            continue;
+        }
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+        digits += c;
+        if (digits.size() % 2 == 0) bytes.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(digits.size() - 2), nullptr, 16)));
+    }
+    if (digits.size() % 2 != 0) return std::nullopt;
+    return bytes;
+}
+
+bool isBlankLine(const std::string& line)
+{
+    return line.find_first_not_of(" \t\r") == std::string::npos;
+}
+
+// "dd.mm.yy hh:mm:ss"
+std::optional<LocalDateTime> parseMoment(const std::string& text)
+{
+    LocalDateTime at;
+    char dot1 = 0, dot2 = 0, colon1 = 0, colon2 = 0;
+    std::istringstream in(text);
+    int yy = 0;
+    in >> at.day >> dot1 >> at.month >> dot2 >> yy >> at.hour >> colon1 >> at.minute >> colon2 >> at.second;
+    if (!in || dot1 != '.' || dot2 != '.' || colon1 != ':' || colon2 != ':') return std::nullopt;
+    in >> std::ws;
+    if (!in.eof()) return std::nullopt;
+    at.year = 2000 + yy;
+    return at;
+}
+
+LocalDateTime now()
+{
+    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&t, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+}  // namespace
+
+int runDecode(const Arguments& args)
+{
+    DecodeOptions options;
+    std::optional<LocalDateTime> fixedMoment;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--sht10") {
+            options.SHT10 = true;
+        } else if (args[i] == "--no-round") {
+            options.Okruglenie = false;
+        } else if (args[i] == "--at" && i + 1 < args.size()) {
+            fixedMoment = parseMoment(args[++i]);
+            if (!fixedMoment) {
+                std::cerr << "incubator-tool decode: --at wants \"dd.mm.yy hh:mm:ss\", got '" << args[i] << "'\n";
+                return 2;
+            }
+        } else {
+            std::cerr << "incubator-tool decode: unknown option '" << args[i] << "'\n";
+            printUsage(std::cerr);
+            return 2;
+        }
+    }
+
+    FrameReceiver receiver;
+    std::string line;
+    for (int lineNumber = 1; std::getline(std::cin, line); ++lineNumber) {
+        if (isBlankLine(line)) {
+            receiver.silenceTimerFired(true);
+            continue;
+        }
+        const auto bytes = parseHexPairs(line);
+        if (!bytes) {
+            std::cerr << "incubator-tool decode: line " << lineNumber << ": not hexadecimal byte pairs: " << line << "\n";
+            return 2;
+        }
+        const auto delivery = receiver.bytesDelivered(*bytes, options.SHT10);
+        if (!delivery.frameReady) continue;
+        const auto sample = decodeFrame(std::span(delivery.frame).first(delivery.frameLength), options);
+        if (sample)
+            std::cout << recordLine(*sample, fixedMoment ? *fixedMoment : now()) << '\n';
+        else
+            std::cout << "checksum error\n";
+    }
+    return 0;
+}
+
+}  // namespace incubator::tool

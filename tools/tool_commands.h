@@ -1,0 +1,20 @@
+#pragma once
+// Sub-commands of incubator-tool. Each takes the arguments after its own
+// name and returns the process exit status: 0 success, 1 failure, 2 usage.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace incubator::tool {
+
+using Arguments = std::vector<std::string>;
+
+int runDecode(const Arguments& args);
+int runHumidity(const Arguments& args);
+int runFields(const Arguments& args);
+
+// Prints the usage text to `out`.
+void printUsage(std::ostream& out);
+
+}  // namespace incubator::tool

@@ -1,0 +1,31 @@
+#pragma once
+// The six alarm limits as the operator types them: temperatures with one
+// decimal ("37,8"), humidity as whole percent.
+
+#include "alarms/alarm_latch.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace incubator {
+
+// Texts of the six threshold edits in entry order:
+// T1 high, T1 low, T2 high, T2 low, HM high, HM low.
+using ThresholdTexts = std::array<std::string, 6>;
+
+// A temperature text times ten, rounded down, computed from the decimal
+// digits so that one-decimal texts give exact tenths ("37,8" -> 378).
+std::optional<int> tenthsFromText(std::string_view text);
+
+// Recomputes all six limits in entry order. The first text that does not
+// convert ends the recompute: the limits before it take their new values,
+// it and all after it keep their previous ones.
+void recomputeThresholds(const ThresholdTexts& texts, AlarmThresholds& limits);
+
+// The text an edit shows for a stored limit: tenths as "00.0" ("39,0",
+// "05,0"), humidity as a plain integer.
+std::string temperatureThresholdText(int tenths);
+
+}  // namespace incubator

@@ -45,6 +45,16 @@ std::string_view trimBlanks(std::string_view text)
     return first < last ? std::string_view(first, static_cast<std::size_t>(last - first)) : std::string_view();
 }
 
+// What follows an optional sign must be a digit (or the decimal comma):
+// from_chars would also read "inf", "nan" and, after a "+", a second sign.
+bool numberFollowsSign(std::string_view text, bool commaAllowed)
+{
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+    if (text.empty()) return false;
+    const char first = text.front();
+    return (first >= '0' && first <= '9') || (commaAllowed && first == ',');
+}
+
 }  // namespace
 
 std::string formatFixed(double value, int decimals)
@@ -86,7 +96,7 @@ std::string formatShortest(double value)
 std::optional<double> parseDecimalComma(std::string_view text)
 {
     text = trimBlanks(text);
-    if (text.empty() || text.find('.') != std::string_view::npos) return std::nullopt;
+    if (text.find('.') != std::string_view::npos || !numberFollowsSign(text, true)) return std::nullopt;
     std::string normalized(text);
     std::replace(normalized.begin(), normalized.end(), ',', '.');
     const char* begin = normalized.data();
@@ -101,10 +111,11 @@ std::optional<double> parseDecimalComma(std::string_view text)
 std::optional<long long> parseInteger(std::string_view text)
 {
     text = trimBlanks(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (!numberFollowsSign(text, false)) return std::nullopt;
+    if (text.front() == '+') text.remove_prefix(1);
     long long value = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
     return value;
 }
 

@@ -63,6 +63,15 @@ TEST(ParseDecimalComma, AcceptsCommaOnly)
     EXPECT_FALSE(parseDecimalComma("38,0x"));
 }
 
+// The standard parser reads these too; a threshold typed as "nan" must not become a limit.
+TEST(ParseDecimalComma, RejectsWordsAndSecondSigns)
+{
+    for (const char* text : {"nan", "inf", "-inf", "+nan", "infinity", "+-1,5", "-+1", "+", "-"})
+        EXPECT_FALSE(parseDecimalComma(text)) << text;
+    EXPECT_EQ(*parseDecimalComma("+1,5"), 1.5);
+    EXPECT_EQ(*parseDecimalComma("-,5"), -0.5);
+}
+
 TEST(ParseInteger, WholeNumbersOnly)
 {
     EXPECT_EQ(*parseInteger("-1"), -1);
@@ -70,6 +79,8 @@ TEST(ParseInteger, WholeNumbersOnly)
     EXPECT_FALSE(parseInteger("7,5"));
     EXPECT_FALSE(parseInteger(""));
     EXPECT_FALSE(parseInteger("12a"));
+    EXPECT_EQ(*parseInteger("+5"), 5);
+    for (const char* text : {"+-5", "-+5", "++5", "+", "-"}) EXPECT_FALSE(parseInteger(text)) << text;
 }
 
 }  // namespace

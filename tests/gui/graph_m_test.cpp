@@ -1,0 +1,343 @@
+#include "chart/graph_m.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include <memory>
+
+using incubator::AxisRange;
+using incubator::TGraphM;
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+QImage rendered(TGraphM& chart)
+{
+    QImage image(chart.size(), QImage::Format_RGB32);
+    chart.render(&image);
+    return image;
+}
+
+int pixelsOfColour(const QImage& image, const QColor& colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y) == colour ? 1 : 0;
+    }
+    return count;
+}
+
+void sendMouse(TGraphM& chart, QEvent::Type type, QPointF pixel, Qt::MouseButton button, Qt::MouseButtons held,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QMouseEvent event(type, pixel, chart.mapToGlobal(pixel), button, held, modifiers);
+    QCoreApplication::sendEvent(&chart, &event);
+}
+
+void sendWheel(TGraphM& chart, QPointF pixel, int angleDelta)
+{
+    QWheelEvent event(pixel, chart.mapToGlobal(pixel), QPoint(), QPoint(0, angleDelta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&chart, &event);
+}
+
+QPointF plotPoint(const TGraphM& chart, double relativeX, double relativeY)
+{
+    const QRectF plot = chart.plotRect();
+    return {plot.left() + relativeX * plot.width(), plot.top() + relativeY * plot.height()};
+}
+
+bool nearlyEqual(const AxisRange& a, const AxisRange& b)
+{
+    return qAbs(a.min - b.min) < 1e-9 && qAbs(a.max - b.max) < 1e-9;
+}
+
+}  // namespace
+
+class GraphMTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startsWithDesignSettings();
+    void equalAxisValuesAreIgnored();
+    void batchRepaintsOnceAtItsEnd();
+    void scaleBelowHundredCountsAsHundred();
+    void resetPatternZoomsToNewLimits();
+    void pixelToValueFollowsTheZoom();
+    void plotFollowsResizeWhileHidden();
+    void clicksAndWheelZoomAroundThePointer();
+    void dragPansOnlyWhileZoomed();
+    void mouseMovesAreReported();
+    void curveNeedsTwoPointsToDraw();
+    void detailsAddMarkers();
+    void coloursAreApplied();
+
+private:
+    std::unique_ptr<TGraphM> chart_;
+};
+
+void GraphMTest::init()
+{
+    chart_ = std::make_unique<TGraphM>();
+    chart_->resize(400, 300);
+    chart_->setMaxXValue(150);
+    chart_->setMinYValue(42);
+    chart_->setMaxYValue(68);
+}
+
+void GraphMTest::cleanup()
+{
+    chart_.reset();
+}
+
+void GraphMTest::startsWithDesignSettings()
+{
+    TGraphM chart;
+    QCOMPARE(chart.Curves().count(), 7);
+    QCOMPARE(chart.Curves()[6].ThickLine(), 1);
+    QCOMPARE(chart.Color(), QColor(Qt::white));
+    QCOMPARE(chart.ColorGrid(), QColor(192, 192, 192));
+    QCOMPARE(chart.StepScale(), 100);
+    QCOMPARE(chart.NewScale(), 100);
+    QVERIFY(!chart.Details());
+    QVERIFY(chart.hasMouseTracking());
+}
+
+void GraphMTest::equalAxisValuesAreIgnored()
+{
+    chart_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(chart_.get()));
+    QTest::qWait(50);
+    PaintCounter counter(*chart_);
+
+    chart_->setMinXValue(0);
+    chart_->setMaxXValue(150);
+    chart_->setMinYValue(42);
+    chart_->setMaxYValue(68);
+    chart_->setNewScale(100);
+    chart_->setDetails(false);
+    chart_->setColor(Qt::white);
+    QTest::qWait(50);
+    QCOMPARE(counter.paints, 0);
+
+    chart_->setMaxXValue(250);
+    QTRY_COMPARE(counter.paints, 1);
+    QCOMPARE(chart_->visibleXRange(), (AxisRange{0, 250}));
+}
+
+void GraphMTest::batchRepaintsOnceAtItsEnd()
+{
+    chart_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(chart_.get()));
+    QTest::qWait(50);
+    PaintCounter counter(*chart_);
+    auto& curves = chart_->Curves();
+
+    curves.BeginUpdate();
+    curves.BeginUpdate();  // nested: only the outer end repaints
+    for (int curve : {0, 1, 2, 3, 6}) {
+        curves[curve].clear();
+        for (int d = 0; d < 150; ++d) curves[curve].append(d, 40 + curve);
+    }
+    curves.EndUpdate();
+    QTest::qWait(50);
+    QCOMPARE(counter.paints, 0);
+
+    curves.EndUpdate();
+    QTRY_COMPARE(counter.paints, 1);
+    QTest::qWait(50);
+    QCOMPARE(counter.paints, 1);
+    QCOMPARE(curves[6].pointCount(), std::size_t{150});
+    QCOMPARE(curves[6].xValues().back(), 149.0);
+
+    curves[4].append(10, 0);  // outside a batch a change repaints by itself
+    QTRY_COMPARE(counter.paints, 2);
+}
+
+void GraphMTest::scaleBelowHundredCountsAsHundred()
+{
+    chart_->setNewScale(50);
+    QCOMPARE(chart_->NewScale(), 100);
+    chart_->setNewScale(250);
+    QCOMPARE(chart_->NewScale(), 250);
+    chart_->setNewScale(-5);
+    QCOMPARE(chart_->NewScale(), 100);
+    QCOMPARE(chart_->visibleXRange(), (AxisRange{0, 150}));
+}
+
+void GraphMTest::resetPatternZoomsToNewLimits()
+{
+    chart_->setNewScale(100);
+    chart_->setNewScale(101);
+    chart_->setMaxXValue(250);
+    chart_->setNewScale(100);
+    chart_->setNewScale(101);
+
+    QCOMPARE(chart_->NewScale(), 101);
+    const AxisRange x = chart_->visibleXRange();
+    QVERIFY(qAbs(x.span() - 250 / 1.01) < 1e-9);
+    QVERIFY(x.min >= 0 && x.max <= 250);
+    QVERIFY(qAbs(x.centre() - 125) < 1e-9);  // around the zoom point, the middle until the mouse moves it
+    QVERIFY(qAbs(chart_->visibleYRange().span() - 26 / 1.01) < 1e-9);
+}
+
+void GraphMTest::pixelToValueFollowsTheZoom()
+{
+    const QRectF plot = chart_->plotRect();
+    QVERIFY(plot.width() > 300 && plot.height() > 200);  // the labels take only a margin
+    QCOMPARE(chart_->pixelToValue(plot.topLeft()), QPointF(0, 68));
+    QCOMPARE(chart_->pixelToValue(plot.bottomRight()), QPointF(150, 42));
+    QCOMPARE(chart_->pixelToValue(plot.center()), QPointF(75, 55));
+
+    chart_->setNewScale(200);
+    const QRectF zoomedPlot = chart_->plotRect();
+    QCOMPARE(chart_->pixelToValue(zoomedPlot.topLeft()), QPointF(37.5, 61.5));
+    QCOMPARE(chart_->pixelToValue(zoomedPlot.bottomRight()), QPointF(112.5, 48.5));
+}
+
+void GraphMTest::plotFollowsResizeWhileHidden()
+{
+    const double width = chart_->plotRect().width();
+    chart_->resize(600, 300);  // no resize event reaches a hidden widget yet
+    QCOMPARE(chart_->plotRect().width(), width + 200);
+    QCOMPARE(chart_->pixelToValue(chart_->plotRect().bottomRight()), QPointF(150, 42));
+}
+
+void GraphMTest::clicksAndWheelZoomAroundThePointer()
+{
+    const QPointF quarter = plotPoint(*chart_, 0.25, 0.5);  // x = 37.5, y = 55
+    sendMouse(*chart_, QEvent::MouseButtonPress, quarter, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(*chart_, QEvent::MouseButtonRelease, quarter, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(chart_->NewScale(), 200);
+    QVERIFY(nearlyEqual(chart_->visibleXRange(), {18.75, 93.75}));  // 37.5 still a quarter in
+    QVERIFY(nearlyEqual(chart_->visibleYRange(), {48.5, 61.5}));
+
+    sendMouse(*chart_, QEvent::MouseButtonPress, quarter, Qt::RightButton, Qt::RightButton);
+    QCOMPARE(chart_->NewScale(), 100);
+    QCOMPARE(chart_->visibleXRange(), (AxisRange{0, 150}));
+
+    chart_->setStepScale(50);
+    sendWheel(*chart_, plotPoint(*chart_, 0.5, 0.5), 2 * 120);
+    QCOMPARE(chart_->NewScale(), 200);
+    sendWheel(*chart_, plotPoint(*chart_, 0.5, 0.5), 60);  // half a notch: kept for later
+    QCOMPARE(chart_->NewScale(), 200);
+    sendWheel(*chart_, plotPoint(*chart_, 0.5, 0.5), -60 - 5 * 120);
+    QCOMPARE(chart_->NewScale(), 100);
+}
+
+void GraphMTest::dragPansOnlyWhileZoomed()
+{
+    const QPointF start = plotPoint(*chart_, 0.5, 0.5);
+    const QPointF end = start + QPointF(-40, 0);
+    const auto drag = [&] {
+        sendMouse(*chart_, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(*chart_, QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+        sendMouse(*chart_, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+    };
+
+    drag();  // at full scale: neither pans nor counts as a click
+    QCOMPARE(chart_->NewScale(), 100);
+    QCOMPARE(chart_->visibleXRange(), (AxisRange{0, 150}));
+
+    chart_->setNewScale(200);
+    const double shift = 40 / chart_->plotRect().width() * 75;
+    drag();
+    QCOMPARE(chart_->NewScale(), 200);
+    QVERIFY(nearlyEqual(chart_->visibleXRange(), {37.5 + shift, 112.5 + shift}));
+    QVERIFY(nearlyEqual(chart_->visibleYRange(), {48.5, 61.5}));
+
+    for (int i = 0; i < 10; ++i) drag();  // never past the end of the axis
+    QVERIFY(nearlyEqual(chart_->visibleXRange(), {75, 150}));
+
+    chart_->setNewScale(100);  // a reset afterwards zooms around the panned place
+    chart_->setNewScale(101);
+    QCOMPARE(chart_->visibleXRange().max, 150.0);
+}
+
+void GraphMTest::mouseMovesAreReported()
+{
+    QSignalSpy moves(chart_.get(), &TGraphM::mouseMoved);
+    sendMouse(*chart_, QEvent::MouseMove, QPointF(30, 40), Qt::NoButton, Qt::NoButton, Qt::ShiftModifier);
+    QCOMPARE(moves.count(), 1);
+    QCOMPARE(moves[0][0].toInt(), 30);
+    QCOMPARE(moves[0][1].toInt(), 40);
+    QCOMPARE(moves[0][2].value<Qt::KeyboardModifiers>(), Qt::KeyboardModifiers(Qt::ShiftModifier));
+}
+
+void GraphMTest::curveNeedsTwoPointsToDraw()
+{
+    chart_->setDetails(true);
+    auto& curve = chart_->Curves()[0];
+    curve.setColorGraph(kRed);
+    curve.append(50, 55);
+    QCOMPARE(pixelsOfColour(rendered(*chart_), kRed), 0);
+
+    curve.append(100, 60);
+    QVERIFY(pixelsOfColour(rendered(*chart_), kRed) > 0);
+}
+
+void GraphMTest::detailsAddMarkers()
+{
+    auto& curve = chart_->Curves()[2];
+    curve.setColorGraph(kRed);
+    for (int d = 0; d <= 150; d += 15) curve.append(d, 51);
+    const int lineOnly = pixelsOfColour(rendered(*chart_), kRed);
+    QVERIFY(lineOnly > 0);
+
+    chart_->setDetails(!chart_->Details());
+    QVERIFY(chart_->Details());
+    QVERIFY(pixelsOfColour(rendered(*chart_), kRed) > lineOnly);
+
+    chart_->setDetails(!chart_->Details());
+    QCOMPARE(pixelsOfColour(rendered(*chart_), kRed), lineOnly);
+}
+
+void GraphMTest::coloursAreApplied()
+{
+    const QColor background(10, 20, 30);
+    const QColor grid(200, 0, 200);
+    const QColor green(0, 160, 0);
+    chart_->setColor(background);
+    chart_->setColorGrid(grid);
+    chart_->Curves()[1].setColorGraph(green);
+    chart_->Curves()[1].append(0, 53);
+    chart_->Curves()[1].append(150, 53);
+    QCOMPARE(chart_->Color(), background);
+    QCOMPARE(chart_->ColorGrid(), grid);
+
+    const QImage image = rendered(*chart_);
+    QCOMPARE(image.pixelColor(image.width() - 2, 1), background);
+    QVERIFY(pixelsOfColour(image, grid) > 100);
+
+    // The curve lies where pixelToValue says the value 53 is.
+    const int column = qRound(chart_->plotRect().center().x());
+    int row = 0;
+    while (chart_->pixelToValue(QPointF(column, row + 1)).y() >= 53) ++row;
+    bool found = false;
+    for (int r = row - 1; r <= row + 1; ++r) found = found || image.pixelColor(column, r) == green;
+    QVERIFY(found);
+}
+
+QTEST_MAIN(GraphMTest)
+#include "graph_m_test.moc"

@@ -80,7 +80,7 @@ std::string formatFixed(double value, int decimals)
     const bool isZero = digits.find_first_not_of('0') == std::string::npos;
     std::string text = (value < 0 && !isZero) ? "-" : "";
     text += integerPart;
-    if (decimals > 0) text += "," + digits.substr(integerDigits);
+    if (decimals > 0) text.append(",").append(digits, integerDigits);
     return text;
 }
 

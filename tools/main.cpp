@@ -21,6 +21,15 @@ void printUsage(std::ostream& out)
            "  fields\n"
            "      prints the fields of each record line on standard input, tab-separated:\n"
            "      T1 T2 T3 HM OUT date time heater\n"
+           "  sim [--device PATH | --pty] [--sht10] [--rate FPS] [--seed N]\n"
+           "      [--scenario normal|excursion|silences] [--corrupt FRACTION]\n"
+           "      [--count N] [--duration SECONDS]\n"
+           "      plays a simulated incubator controller in real time: writes its frames\n"
+           "      (FPS a second, default 1, at most 60; 53.3 with --sht10) to a serial\n"
+           "      device set to raw 4800 8N1, or by default to a pseudo-terminal of its\n"
+           "      own whose path is the first line printed. A FRACTION of the frames get\n"
+           "      a wrong check byte. Runs until N frames or SECONDS are done, or until\n"
+           "      interrupted; a pseudo-terminal's last bytes wait up to 3 s for a reader\n"
            "  --help\n"
            "      this text\n";
 }
@@ -35,6 +44,7 @@ int main(int argc, char** argv)
         {"decode", runDecode},
         {"humidity", runHumidity},
         {"fields", runFields},
+        {"sim", runSim},
     };
 
     const Arguments all(argv + 1, argv + argc);

@@ -1,0 +1,19 @@
+#pragma once
+// Text brought from the Windows version of the program is in code page 1251;
+// everything this program writes is UTF-8.
+
+#include <string>
+#include <string_view>
+
+namespace incubator {
+
+// True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates).
+bool isValidUtf8(std::string_view bytes);
+
+// Converts Windows-1251 bytes to UTF-8.
+std::string windows1251ToUtf8(std::string_view bytes);
+
+// The longest prefix of UTF-8 `text` that holds at most `count` characters.
+std::string_view firstCharacters(std::string_view text, std::size_t count);
+
+}  // namespace incubator

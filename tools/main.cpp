@@ -21,6 +21,11 @@ void printUsage(std::ostream& out)
            "  fields\n"
            "      prints the fields of each record line on standard input, tab-separated:\n"
            "      T1 T2 T3 HM OUT date time heater\n"
+           "  config get FILE SECTION KEY [--int|--bool|--text] [--default VALUE]\n"
+           "      prints one key of a configuration file as the monitor reads it (text\n"
+           "      unless told; a missing or invalid value gives the default)\n"
+           "  config set FILE SECTION KEY VALUE\n"
+           "      writes one key durably, keeping the rest of the file as it was\n"
            "  sim [--device PATH | --pty] [--sht10] [--rate FPS] [--seed N]\n"
            "      [--scenario normal|excursion|silences] [--corrupt FRACTION]\n"
            "      [--count N] [--duration SECONDS]\n"
@@ -44,6 +49,7 @@ int main(int argc, char** argv)
         {"decode", runDecode},
         {"humidity", runHumidity},
         {"fields", runFields},
+        {"config", runConfig},
         {"sim", runSim},
     };
 

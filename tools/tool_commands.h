@@ -13,6 +13,7 @@ using Arguments = std::vector<std::string>;
 int runDecode(const Arguments& args);
 int runHumidity(const Arguments& args);
 int runFields(const Arguments& args);
+int runConfig(const Arguments& args);
 int runSim(const Arguments& args);
 
 // Prints the usage text to `out`.

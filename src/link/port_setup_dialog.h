@@ -1,0 +1,36 @@
+#pragma once
+// The serial port's setup dialog "Ком порт": port, baud rate, data bits,
+// stop bits, parity and flow control.
+
+#include "settings/port_settings.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QSpinBox;
+
+namespace incubator {
+
+class PortSetupDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit PortSetupDialog(const PortSettings& settings, QWidget* parent = nullptr);
+
+    // The values shown, to be taken when the dialog was accepted.
+    PortSettings settings() const;
+
+private:
+    void presetFrom(const PortSettings& settings);
+    bool customRateChosen() const;
+
+    QComboBox* port_;
+    QComboBox* baudRate_;
+    QSpinBox* customBaudRate_;
+    QComboBox* dataBits_;
+    QComboBox* stopBits_;
+    QComboBox* parity_;
+    QComboBox* flowControl_;
+};
+
+}  // namespace incubator

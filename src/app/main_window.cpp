@@ -1,0 +1,421 @@
+// The main window's layout, menus, timers and wiring.
+
+#include "app/main_window.h"
+
+#include "app/app_icon.h"
+#include "app/tray_icon.h"
+#include "chart/floating_value_window.h"
+#include "chart/graph_m.h"
+#include "history/history_memo.h"
+#include "link/com_led.h"
+#include "link/com_port.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace incubator {
+namespace {
+
+constexpr int kMinimumWidth = 557;
+constexpr int kMinimumHeight = 400;
+
+template <typename Widget, typename... Args>
+Widget* named(const char* objectName, Args&&... args)
+{
+    auto* widget = new Widget(std::forward<Args>(args)...);
+    widget->setObjectName(QString::fromLatin1(objectName));
+    return widget;
+}
+
+QScrollBar* scrollBar(const char* objectName, Qt::Orientation orientation, int maximum, int position)
+{
+    auto* bar = named<QScrollBar>(objectName, orientation);
+    bar->setRange(0, maximum);
+    bar->setValue(position);
+    return bar;
+}
+
+QLabel* valuePanel(const char* objectName)
+{
+    auto* panel = named<QLabel>(objectName);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setAutoFillBackground(true);
+    QFont font = panel->font();
+    font.setPointSize(14);
+    font.setBold(true);
+    panel->setFont(font);
+    panel->setMinimumWidth(90);
+    return panel;
+}
+
+QLineEdit* thresholdEdit(const char* objectName)
+{
+    auto* edit = named<QLineEdit>(objectName);
+    edit->setMaximumWidth(52);
+    return edit;
+}
+
+QGroupBox* thresholdGroup(const char* objectName, const QString& title, QLineEdit* high, QLineEdit* low)
+{
+    auto* group = named<QGroupBox>(objectName, title);
+    auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(4, 2, 4, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Выше")), 0, 0);
+    grid->addWidget(high, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Ниже")), 1, 0);
+    grid->addWidget(low, 1, 1);
+    return group;
+}
+
+QLabel* legendLabel(const char* objectName, const QString& text)
+{
+    auto* label = named<QLabel>(objectName, text);
+    label->setCursor(Qt::PointingHandCursor);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+QAction* checkItem(QMenu* menu, const char* objectName, const QString& text, bool checked)
+{
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QString::fromLatin1(objectName));
+    action->setCheckable(true);
+    action->setChecked(checked);
+    return action;
+}
+
+}  // namespace
+
+TForm1::TForm1(MainWindowEnvironment environment, QWidget* parent)
+    : QMainWindow(parent), env_(std::move(environment))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Инкубатор"));
+    setWindowIcon(applicationIcon());
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    resize(584, 703);
+
+    ComPort1 = new TComPort(this);
+    ComPort1->setObjectName(QStringLiteral("ComPort1"));
+    buildLayout();
+    buildMenus();
+    buildTimers();
+    buildTray();
+    connectHandlers();
+
+    showMainForm_ = TrayIcon1Startup();
+    FormCreate();
+    FormHint = new TFormHint(this);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildLayout()
+{
+    auto* central = new QWidget;
+    central->setMouseTracking(true);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(4, 4, 4, 0);
+    column->setSpacing(3);
+
+    balloonBanner_ = named<QLabel>("BalloonBanner");
+    balloonBanner_->setWordWrap(true);
+    balloonBanner_->setStyleSheet(QStringLiteral("background:#fff3b0; border:1px solid #c8a000; padding:4px;"));
+    balloonBanner_->hide();
+    column->addWidget(balloonBanner_);
+
+    column->addWidget(buildChartArea(), 3);
+    column->addWidget(buildBottomArea(), 2);
+    setCentralWidget(central);
+
+    StatusBar1 = named<QStatusBar>("StatusBar1");
+    statusPanel_ = named<QLabel>("StatusPanel1");
+    statusPanel_->setMinimumWidth(50);
+    StatusBar1->addWidget(statusPanel_, 1);
+    setStatusBar(StatusBar1);
+}
+
+QWidget* TForm1::buildChartArea()
+{
+    auto* area = new QWidget;
+    auto* grid = new QGridLayout(area);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(2);
+
+    GraphM1 = named<TGraphM>("GraphM1");
+    ScrollBarGainY = scrollBar("ScrollBarGainY", Qt::Vertical, 240, 120);
+    ScrollBarPosY = scrollBar("ScrollBarPosY", Qt::Vertical, 700, 200);
+    grid->addWidget(GraphM1, 0, 0, 1, 3);
+    grid->addWidget(ScrollBarGainY, 0, 3);
+    grid->addWidget(ScrollBarPosY, 0, 4);
+
+    LabelBeginPoint = named<QLabel>("LabelBeginPoint", QStringLiteral("00:00:00"));
+    LabelEndPoint = named<QLabel>("LabelEndPoint", QStringLiteral("00:00:00"));
+    ScrollBarAllGraf = scrollBar("ScrollBarAllGraf", Qt::Horizontal, 1, 0);
+    ScrollBarAllGraf->setPageStep(1);
+    ScrollBarAllGraf->setSingleStep(1);
+    grid->addWidget(LabelBeginPoint, 1, 0);
+    grid->addWidget(ScrollBarAllGraf, 1, 1);
+    grid->addWidget(LabelEndPoint, 1, 2, 1, 3);
+
+    auto* controls = new QHBoxLayout;
+    ScrollBarXScale = scrollBar("ScrollBarXScale", Qt::Horizontal, 5000, 100);
+    ScrollBarXScale->setMinimumWidth(120);
+    SpBtnDetails = named<QPushButton>("SpBtnDetails", QStringLiteral("Тчк"));
+    SpBtnDetails->setCheckable(true);
+    SpBtnDetails->setMaximumWidth(40);
+    ChBoxGrafNagrev = named<QCheckBox>("ChBoxGrafNagrev");
+    ChBoxGrafNagrev->setToolTip(QStringLiteral("Выводить график включения нагревателя"));
+    EdOfsetNagreCurve = named<QLineEdit>("EdOfsetNagreCurve", QStringLiteral("38,0"));
+    EdOfsetNagreCurve->setToolTip(QStringLiteral("Смещение графика нагрева"));
+    EdHeightNagreCurve = named<QLineEdit>("EdHeightNagreCurve", QStringLiteral("0,5"));
+    EdHeightNagreCurve->setToolTip(QStringLiteral("Высота графика нагрева"));
+    for (QLineEdit* edit : {EdOfsetNagreCurve, EdHeightNagreCurve}) edit->setMaximumWidth(48);
+    controls->addWidget(ScrollBarXScale, 1);
+    controls->addWidget(SpBtnDetails);
+    controls->addWidget(ChBoxGrafNagrev);
+    controls->addWidget(EdOfsetNagreCurve);
+    controls->addWidget(EdHeightNagreCurve);
+    grid->addLayout(controls, 2, 0, 1, 5);
+
+    LbCurrentStr = named<QLabel>("LbCurrentStr");
+    LbCurrentStr->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(LbCurrentStr, 3, 0, 1, 5);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(0, 1);
+    return area;
+}
+
+QWidget* TForm1::buildBottomArea()
+{
+    auto* area = new QWidget;
+    auto* row = new QHBoxLayout(area);
+    row->setContentsMargins(0, 0, 0, 0);
+    Memo1 = named<THistoryMemo>("Memo1");
+    row->addWidget(Memo1, 1);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(buildThresholdGroups());
+    right->addWidget(buildValuePanels());
+    right->addWidget(buildPortAndLegend());
+    right->addStretch();
+    row->addLayout(right);
+    return area;
+}
+
+QWidget* TForm1::buildThresholdGroups()
+{
+    auto* groups = new QWidget;
+    auto* row = new QHBoxLayout(groups);
+    row->setContentsMargins(0, 0, 0, 0);
+    EditT1H = thresholdEdit("EditT1H");
+    EditT1L = thresholdEdit("EditT1L");
+    EditT2H = thresholdEdit("EditT2H");
+    EditT2L = thresholdEdit("EditT2L");
+    EditT3H = thresholdEdit("EditT3H");
+    EditT3L = thresholdEdit("EditT3L");
+    GroupBox1 = thresholdGroup("GroupBox1", QStringLiteral("Т1 Тревога"), EditT1H, EditT1L);
+    GroupBox2 = thresholdGroup("GroupBox2", QStringLiteral("Т2 Тревога"), EditT2H, EditT2L);
+    GroupBox3 = thresholdGroup("GroupBox3", QStringLiteral("Влажность"), EditT3H, EditT3L);
+    for (QGroupBox* group : {GroupBox1, GroupBox2, GroupBox3}) row->addWidget(group);
+    return groups;
+}
+
+QWidget* TForm1::buildValuePanels()
+{
+    auto* panels = new QWidget;
+    auto* row = new QHBoxLayout(panels);
+    row->setContentsMargins(0, 0, 0, 0);
+    Panel1 = valuePanel("Panel1");
+    Panel2 = valuePanel("Panel2");
+    Panel3 = named<QFrame>("Panel3");
+    static_cast<QFrame*>(Panel3)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel3->setAutoFillBackground(true);
+    LbT3HM = named<QLabel>("LbT3HM");
+    LbT3HM->setAlignment(Qt::AlignCenter);
+    QFont font = LbT3HM->font();
+    font.setPointSize(11);
+    font.setBold(true);
+    LbT3HM->setFont(font);
+    auto* inner = new QVBoxLayout(Panel3);
+    inner->setContentsMargins(2, 2, 2, 2);
+    inner->addWidget(LbT3HM);
+    Panel3->setMinimumWidth(90);
+    for (QWidget* panel : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel2), Panel3}) {
+        panel->setMinimumHeight(48);
+        row->addWidget(panel);
+    }
+    return panels;
+}
+
+QWidget* TForm1::buildPortAndLegend()
+{
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    SpBtnOpenCom = named<QPushButton>("SpBtnOpenCom", QStringLiteral("Старт"));
+    ComLed1 = named<TComLed>("ComLed1");
+    ComLed1->setComPort(ComPort1);
+    row->addWidget(SpBtnOpenCom);
+    row->addWidget(ComLed1);
+
+    Panel4 = named<QFrame>("Panel4");
+    static_cast<QFrame*>(Panel4)->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel4->setAutoFillBackground(true);
+    Panel4->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* legend = new QHBoxLayout(Panel4);
+    legend->setContentsMargins(4, 2, 4, 2);
+    LbColorT1 = legendLabel("LbColorT1", QStringLiteral("T1"));
+    LbColorT2 = legendLabel("LbColorT2", QStringLiteral("T2"));
+    LbColorT3 = legendLabel("LbColorT3", QStringLiteral("T3"));
+    LbHmColor = legendLabel("LbHmColor", QStringLiteral("HM"));
+    LbColorFon = legendLabel("LbColorFon", QStringLiteral("Фон"));
+    LbGirdColor = legendLabel("LbGirdColor", QStringLiteral("Сет"));
+    Label1 = legendLabel("Label1", QStringLiteral("  V  "));
+    for (QLabel* label : {LbColorT1, LbColorT2, LbColorT3, LbHmColor, LbColorFon, LbGirdColor, Label1}) {
+        legend->addWidget(label);
+        label->installEventFilter(this);
+    }
+    row->addWidget(Panel4, 1);
+    return box;
+}
+
+void TForm1::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
+    QAction* load = file->addAction(QStringLiteral("Открыть.."));
+    load->setObjectName(QStringLiteral("NLoad1"));
+    load->setEnabled(false);
+    QAction* save = file->addAction(QStringLiteral("Сохранить как.."), this, &TForm1::NSave1Click);
+    save->setObjectName(QStringLiteral("NSave1"));
+    file->addSeparator();
+    file->addAction(QStringLiteral("Выход"), this, &TForm1::N7Click)->setObjectName(QStringLiteral("NExit"));
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("Правка"));
+    const QStringList later = {QStringLiteral("Сброс тревоги"), {}, QStringLiteral("Копировать в буфер обмена Т1"),
+                               QStringLiteral("Копировать в буфер обмена Т2"), QStringLiteral("Копировать в буфер обмена Т3"),
+                               QStringLiteral("Копировать в буфер обмена HM"), {}, QStringLiteral("Очистить")};
+    for (const QString& text : later) {
+        if (text.isEmpty()) edit->addSeparator();
+        else edit->addAction(text)->setEnabled(false);
+    }
+
+    QMenu* analysis = menuBar()->addMenu(QStringLiteral("Анализ"));
+    for (const char* text : {"Перевороты лотков", "Влажность", "Разность T1 T2", "Включение нагрева", "Звуковой сигнал",
+                             "Аварийное охлаждение", "Аварийное реле"})
+        analysis->addAction(QString::fromUtf8(text))->setEnabled(false);
+    analysis->addSeparator();
+    analysis->addAction(QStringLiteral("Справка"))->setEnabled(false);
+
+    QMenu* settings = menuBar()->addMenu(QStringLiteral("Настройки"));
+    settings->addAction(QStringLiteral("Ком порт"), this, &TForm1::NComPortClick)->setObjectName(QStringLiteral("NComPort"));
+    settings->addAction(QStringLiteral("Настройки"))->setEnabled(false);
+    settings->addSeparator();
+    settings->addAction(QStringLiteral("Шрифт"), this, &TForm1::NFontClick)->setObjectName(QStringLiteral("NFont"));
+    settings->addSeparator();
+    settings->addAction(QStringLiteral("О программе"), this, &TForm1::NAboutClick)->setObjectName(QStringLiteral("NAbout"));
+
+    PopupMenuCurves = named<QMenu>("PopupMenuCurves", this);
+    PMenuT1 = checkItem(PopupMenuCurves, "PMenuT1", QStringLiteral("T1"), true);
+    PMenuT2 = checkItem(PopupMenuCurves, "PMenuT2", QStringLiteral("T2"), true);
+    PMenuT3 = checkItem(PopupMenuCurves, "PMenuT3", QStringLiteral("T3"), true);
+    PMenuHm = checkItem(PopupMenuCurves, "PMenuHm", QStringLiteral("Влажн."), true);
+    PMenuWindow = checkItem(PopupMenuCurves, "PMenuWindow", QStringLiteral("Окно Т"), false);
+    PMenuPerekrestie = checkItem(PopupMenuCurves, "PMenuPerekrestie", QStringLiteral("+"), false);
+
+    heaterCurveMenu_ = named<QMenu>("PopupMenuNagrev", this);
+    heaterCurveMenu_->addAction(QStringLiteral("Цвет графика"), this, &TForm1::N10Click)->setObjectName(QStringLiteral("N10"));
+    for (QWidget* widget : {static_cast<QWidget*>(ChBoxGrafNagrev), static_cast<QWidget*>(EdOfsetNagreCurve),
+                            static_cast<QWidget*>(EdHeightNagreCurve)}) {
+        widget->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(widget, &QWidget::customContextMenuRequested, this,
+                [this, widget](const QPoint& at) { heaterCurveMenu_->popup(widget->mapToGlobal(at)); });
+    }
+}
+
+void TForm1::buildTimers()
+{
+    const auto timer = [this](const char* objectName, int intervalMs, void (TForm1::*handler)()) {
+        auto* t = named<QTimer>(objectName, this);
+        t->setInterval(intervalMs);
+        connect(t, &QTimer::timeout, this, handler);
+        return t;
+    };
+    TimerResetRxUart = timer("TimerResetRxUart", FrameReceiver::kSilenceResetMs, &TForm1::TimerResetRxUartTimer);
+    TimerSignalOFFData = timer("TimerSignalOFFData", FrameReceiver::kNoDataMs, &TForm1::TimerSignalOFFDataTimer);
+    TimerSaveFile = timer("TimerSaveFile", 10 * 60000, &TForm1::TimerSaveFileTimer);
+    TimerSignalOFFData->start();
+
+    balloonBannerTimer_ = new QTimer(this);
+    balloonBannerTimer_->setSingleShot(true);
+    connect(balloonBannerTimer_, &QTimer::timeout, balloonBanner_, &QWidget::hide);
+}
+
+void TForm1::buildTray()
+{
+    TrayIcon1 = new TTrayIcon(this);
+    TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
+    auto* menu = named<QMenu>("PopupMenuTray", this);
+    menu->addAction(QStringLiteral("Показать"), this, &TForm1::N4Click)->setObjectName(QStringLiteral("N4"));
+    menu->addAction(QStringLiteral("Скрыть"), this, &TForm1::N5Click)->setObjectName(QStringLiteral("N5"));
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Выход"), this, &TForm1::N7Click)->setObjectName(QStringLiteral("N7"));
+    TrayIcon1->setMenu(menu);
+    connect(TrayIcon1, &TTrayIcon::balloonFallback, this, &TForm1::showBalloonInWindow);
+    connect(TrayIcon1, &TTrayIcon::doubleClicked, this, &TForm1::showMainWindow);
+    connect(TrayIcon1, &TTrayIcon::balloonClicked, this, &TForm1::showMainWindow);
+    connect(TrayIcon1, &TTrayIcon::clicked, this, [this] { if (isVisible()) activateWindow(); });
+}
+
+void TForm1::connectHandlers()
+{
+    connect(ComPort1, &TComPort::RxChar, this, &TForm1::ComPort1RxChar);
+    connect(SpBtnOpenCom, &QPushButton::clicked, this, &TForm1::SpBtnOpenComClick);
+    for (QLineEdit* edit : {EditT1H, EditT1L, EditT2H, EditT2L, EditT3H, EditT3L})
+        connect(edit, &QLineEdit::textChanged, this, &TForm1::EditT1HChange);
+
+    connect(ScrollBarGainY, &QScrollBar::valueChanged, this, &TForm1::ScrollBarGainYChange);
+    connect(ScrollBarPosY, &QScrollBar::valueChanged, this, &TForm1::ScrollBarGainYChange);
+    connect(ScrollBarXScale, &QScrollBar::valueChanged, this, &TForm1::ScrollBarXScaleChange);
+    connect(ScrollBarAllGraf, &QScrollBar::actionTriggered, this, [this] {
+        // The action's new position is applied after this signal.
+        QTimer::singleShot(0, this, &TForm1::ScrollBarAllGrafScroll);
+    });
+    connect(ScrollBarAllGraf, &QScrollBar::sliderReleased, this, &TForm1::ScrollBarAllGrafScroll);
+    connect(ScrollBarAllGraf, &QScrollBar::valueChanged, this, &TForm1::ScrollBarAllGrafChange);
+    connect(SpBtnDetails, &QPushButton::clicked, this, &TForm1::SpBtnDetailsClick);
+    connect(ChBoxGrafNagrev, &QCheckBox::clicked, this, &TForm1::ChBoxGrafNagrevClick);
+    for (QLineEdit* edit : {EdOfsetNagreCurve, EdHeightNagreCurve}) edit->installEventFilter(this);
+    connect(GraphM1, &TGraphM::mouseMoved, this, [this](int x, int y) { GraphM1MouseMove(x, y); });
+    connect(PMenuWindow, &QAction::triggered, this, &TForm1::PMenuWindowClick);
+    connect(Panel4, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenuCurves->popup(Panel4->mapToGlobal(at)); });
+}
+
+QString TForm1::statusText() const { return statusPanel_->text(); }
+
+void TForm1::setStatusText(const QString& text) { statusPanel_->setText(text); }
+
+void TForm1::showBalloonInWindow(const QString& title, const QString& text, int seconds)
+{
+    balloonBanner_->setText(QStringLiteral("<b>%1</b> %2").arg(title.toHtmlEscaped(), text.toHtmlEscaped().replace(QLatin1Char('\r'), QStringLiteral("<br>"))));
+    balloonBanner_->show();
+    balloonBannerTimer_->start(seconds * 1000);
+}
+
+}  // namespace incubator

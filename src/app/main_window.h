@@ -1,0 +1,238 @@
+#pragma once
+// The main window: owner of the history, the chart, the value panels, the
+// threshold edits, the serial port, the tray icon and every timer. Its
+// handlers are short and leave the rules to the core.
+
+#include "alarms/alarm_latch.h"
+#include "app/runtime_settings.h"
+#include "history/record_line.h"
+#include "history/sample_history.h"
+#include "link/frame_receiver.h"
+
+#include <QMainWindow>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class QStatusBar;
+class QTimer;
+
+namespace incubator {
+
+class IniFile;
+struct IntKey;
+class TComLed;
+class TComPort;
+class TFormHint;
+class TGraphM;
+class THistoryMemo;
+class TTrayIcon;
+class UserDialogs;
+
+// What the window is given from outside: where its files live, how it asks
+// questions, and the clock.
+struct MainWindowEnvironment {
+    std::filesystem::path configPath;
+    std::filesystem::path logFolder;  // the day files of the automatic save
+    UserDialogs* dialogs = nullptr;
+    std::function<LocalDateTime()> clock;
+};
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(MainWindowEnvironment environment, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Whether the window is to be shown at start (false: only the tray icon).
+    bool ShowMainForm() const { return showMainForm_; }
+
+    // Closes as a logout or service stop does: no question, pending lines
+    // saved, the close handler's keys written.
+    void closeWithoutQuestions();
+
+    // Opens the demo controller's pseudo-terminal; the stored port setting is kept.
+    void startDemo(const QString& portPath);
+
+    // State that tests and the benchmark read.
+    const SampleHistory& samples() const { return samples_; }
+    const AlarmThresholds& thresholds() const { return thresholds_; }
+    const AlarmLatch& latches() const { return latch_; }
+    const RuntimeSettings& runtime() const { return Runtime; }
+    const ReceiverCounters& receiverCounters() const { return receiver_.counters(); }
+    bool noDataLatched() const { return NoDataLatch; }
+    const std::string& pendingLogText() const { return PendingLogText; }
+    int beginPointIndex() const { return BeginPointIndex; }
+    int endPointIndex() const { return EndPointIndex; }
+    TComPort* comPort() const { return ComPort1; }
+    TTrayIcon* trayIcon() const { return TrayIcon1; }
+    QString statusText() const;
+
+    // Link
+    void ComPort1RxChar(int count);
+    void ParsingUartStr(std::span<const std::uint8_t> frame);
+    void TimerResetRxUartTimer();
+    void TimerSignalOFFDataTimer();
+    void SpBtnOpenComClick();
+    void NComPortClick();
+
+    // History and statistics
+    void TimerSaveFileTimer();
+    void NSave1Click();
+    bool FormCloseQuery();
+
+    // Chart
+    void RebuildChart(int newestLine);
+    void ResetChartZoom();
+    void ScrollBarGainYChange();
+    void ScrollBarXScaleChange();
+    void ScrollBarAllGrafScroll();
+    void ScrollBarAllGrafChange();
+    void SpBtnDetailsClick();
+    void ChBoxGrafNagrevClick();
+    void Label1Click();
+    void GraphM1MouseMove(int x, int y);
+    void FormMouseMove();
+    void PMenuWindowClick();
+
+    // Colours and fonts
+    void LbColorT1Click();
+    void LbColorT2Click();
+    void LbColorT3Click();
+    void LbHmColorClick();
+    void N10Click();
+    void LbColorFonClick();
+    void LbGirdColorClick();
+    void NFontClick();
+
+    // Thresholds
+    void EditT1HChange();
+
+    // Lifecycle
+    void FormCreate();
+    void FormClose();
+    void NAboutClick();
+    void N4Click();  // tray menu: show
+    void N5Click();  // tray menu: hide
+    void N7Click();  // tray menu and file menu: exit
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildLayout();
+    QWidget* buildChartArea();
+    QWidget* buildBottomArea();
+    QWidget* buildThresholdGroups();
+    QWidget* buildValuePanels();
+    QWidget* buildPortAndLegend();
+    void buildMenus();
+    void buildTimers();
+    void buildTray();
+    void connectHandlers();
+
+    bool TrayIcon1Startup();
+    void restoreFromConfiguration(IniFile& ini);
+    void applyColours(IniFile& ini);
+    void showMainWindow();
+    void showBalloonInWindow(const QString& title, const QString& text, int seconds);
+    void setStatusText(const QString& text);
+    void updateTrayHint();
+    void chooseColour(QColor current, const std::function<void(QColor)>& apply, const IntKey& key);
+    void chooseCurveColour(QLabel* label, int curve, const IntKey& key);
+    void applyMemoFont(const QFont& font);
+    void reportError(const std::exception& error);
+
+    MainWindowEnvironment env_;
+    bool showMainForm_ = true;
+    bool closing_ = false;
+    bool minimizeToTray_ = false;  // MinimizeToTray of the tray icon
+    std::optional<std::string> storedPort_;  // the configured port while the demo runs
+
+    // Shared state of the window.
+    FrameReceiver receiver_;
+    SampleHistory samples_;
+    AlarmThresholds thresholds_;
+    AlarmLatch latch_;
+    bool NoDataLatch = false;
+    std::string PendingLogText;
+    RuntimeSettings Runtime;
+    int BeginPointIndex = 0;
+    int EndPointIndex = 0;
+
+    // Controls, named as laid out.
+    TGraphM* GraphM1 = nullptr;
+    QScrollBar* ScrollBarGainY = nullptr;
+    QScrollBar* ScrollBarPosY = nullptr;
+    QScrollBar* ScrollBarAllGraf = nullptr;
+    QScrollBar* ScrollBarXScale = nullptr;
+    QLabel* LabelBeginPoint = nullptr;
+    QLabel* LabelEndPoint = nullptr;
+    QPushButton* SpBtnDetails = nullptr;
+    QLabel* LbCurrentStr = nullptr;
+    QCheckBox* ChBoxGrafNagrev = nullptr;
+    QLineEdit* EdOfsetNagreCurve = nullptr;
+    QLineEdit* EdHeightNagreCurve = nullptr;
+    THistoryMemo* Memo1 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QGroupBox* GroupBox3 = nullptr;
+    QLineEdit* EditT1H = nullptr;
+    QLineEdit* EditT1L = nullptr;
+    QLineEdit* EditT2H = nullptr;
+    QLineEdit* EditT2L = nullptr;
+    QLineEdit* EditT3H = nullptr;
+    QLineEdit* EditT3L = nullptr;
+    QLabel* Panel1 = nullptr;
+    QLabel* Panel2 = nullptr;
+    QWidget* Panel3 = nullptr;
+    QLabel* LbT3HM = nullptr;
+    QPushButton* SpBtnOpenCom = nullptr;
+    TComLed* ComLed1 = nullptr;
+    QWidget* Panel4 = nullptr;
+    QLabel* LbColorT1 = nullptr;
+    QLabel* LbColorT2 = nullptr;
+    QLabel* LbColorT3 = nullptr;
+    QLabel* LbHmColor = nullptr;
+    QLabel* LbColorFon = nullptr;
+    QLabel* LbGirdColor = nullptr;
+    QLabel* Label1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel* balloonBanner_ = nullptr;  // balloons when the desktop has no tray
+    QLabel* statusPanel_ = nullptr;
+
+    // Menus.
+    QMenu* PopupMenuCurves = nullptr;
+    QAction* PMenuT1 = nullptr;
+    QAction* PMenuT2 = nullptr;
+    QAction* PMenuT3 = nullptr;
+    QAction* PMenuHm = nullptr;
+    QAction* PMenuWindow = nullptr;
+    QAction* PMenuPerekrestie = nullptr;
+    QMenu* heaterCurveMenu_ = nullptr;
+
+    // Components.
+    TComPort* ComPort1 = nullptr;
+    TTrayIcon* TrayIcon1 = nullptr;
+    TFormHint* FormHint = nullptr;
+    QTimer* TimerResetRxUart = nullptr;
+    QTimer* TimerSignalOFFData = nullptr;
+    QTimer* TimerSaveFile = nullptr;
+    QTimer* balloonBannerTimer_ = nullptr;
+};
+
+}  // namespace incubator

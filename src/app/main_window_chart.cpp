@@ -1,0 +1,298 @@
+// The history chart, its scroll bars, the cursor readout, colours and fonts.
+
+#include "app/main_window.h"
+
+#include "app/colour_ref.h"
+#include "app/user_dialogs.h"
+#include "chart/chart_math.h"
+#include "chart/floating_value_window.h"
+#include "chart/graph_m.h"
+#include "history/decimal_text.h"
+#include "history/history_memo.h"
+#include "history/record_readers.h"
+#include "settings/config_keys.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTextBlock>
+
+namespace incubator {
+namespace {
+
+enum Curve { CurveT1 = 0, CurveT2 = 1, CurveT3 = 2, CurveHeater = 3, CrosshairVertical = 4, CrosshairHorizontal = 5, CurveHm = 6 };
+
+const QString kChartError = QStringLiteral("Ошибка при построении графиков!");
+const QString kFloatingWindowError = QStringLiteral("Ошибка плавающего окна!");
+
+QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+void setTextColour(QLabel* label, const QColor& colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+void setBackground(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+}
+
+// The operator's heater-trace edits: a decimal comma, nothing else.
+std::optional<double> decimalEdit(const QLineEdit* edit) { return parseDecimalComma(edit->text().toStdString()); }
+
+}  // namespace
+
+void TForm1::RebuildChart(int newestLine)
+{
+    const auto offset = decimalEdit(EdOfsetNagreCurve);
+    if (!offset) {
+        setStatusText(kChartError);
+        return;
+    }
+    const ChartWindow window = chartWindow(newestLine, chartWindowLength(ScrollBarXScale->value()));
+    const std::string newest = Memo1->line(newestLine).toStdString();
+    LabelEndPoint->setText(text(get_time(newest)));
+    LabelEndPoint->setToolTip(text(get_date(newest)));
+    BeginPointIndex = EndPointIndex = window.endPointIndex;
+    if (window.hasBeginLine()) {
+        const std::string first = Memo1->line(window.firstLine).toStdString();
+        LabelBeginPoint->setText(text(get_time(first)));
+        LabelBeginPoint->setToolTip(text(get_date(first)));
+        BeginPointIndex = window.beginPointIndex;
+    }
+
+    TCurves& curves = GraphM1->Curves();
+    curves.BeginUpdate();
+    for (const int curve : {CurveT1, CurveT2, CurveT3, CurveHeater, CurveHm}) curves[curve].clear();
+
+    // Lines past the sample arrays (a long loaded file) have no samples to draw.
+    const int linesWithSamples = std::min(Memo1->lineCount(), static_cast<int>(HistoryCapacity));
+    const PositionSpan span = window.positionsWithLines(linesWithSamples);
+    const bool heaterTrace = ChBoxGrafNagrev->isChecked();
+    const std::optional<double> height = heaterTrace ? decimalEdit(EdHeightNagreCurve) : std::nullopt;
+    const bool t1 = PMenuT1->isChecked(), t2 = PMenuT2->isChecked(), t3 = PMenuT3->isChecked(), hm = PMenuHm->isChecked();
+
+    bool failed = false;
+    QTextBlock block = Memo1->document()->findBlockByNumber(window.lineAt(span.first));
+    for (int d = span.first; d < span.end && !failed; ++d, block = block.next()) {
+        if (block.length() <= 1) continue;  // an empty line leaves a gap
+        const auto i = static_cast<std::size_t>(window.lineAt(d));
+        if (t1) curves[CurveT1].append(d, samples_.t1()[i]);
+        if (t2) curves[CurveT2].append(d, samples_.t2()[i]);
+        if (t3) curves[CurveT3].append(d, samples_.t3()[i]);
+        if (hm) curves[CurveHm].append(d, samples_.humidity()[i]);
+        if (heaterTrace && !height) failed = true;
+        else if (heaterTrace) curves[CurveHeater].append(d, *offset + *height * samples_.heater()[i]);
+    }
+    curves.EndUpdate();
+    if (failed) setStatusText(kChartError);
+}
+
+void TForm1::ResetChartZoom()
+{
+    GraphM1->setNewScale(FullScalePercent);
+    GraphM1->setNewScale(FullScalePercent + 1);
+}
+
+void TForm1::ScrollBarGainYChange()
+{
+    const AxisRange range = chartValueRange(ScrollBarGainY->value(), ScrollBarPosY->value());
+    GraphM1->setMinYValue(range.min);
+    GraphM1->setMaxYValue(range.max);
+    ResetChartZoom();
+}
+
+void TForm1::ScrollBarXScaleChange()
+{
+    GraphM1->setMaxXValue(chartWindowLength(ScrollBarXScale->value()));
+    ResetChartZoom();
+    ScrollBarAllGraf->setPageStep(ScrollBarXScale->value());
+}
+
+void TForm1::ScrollBarAllGrafScroll()
+{
+    const HistoryBarScroll scroll = historyBarScroll(ScrollBarAllGraf->value(), ScrollBarAllGraf->maximum(), Memo1->lineCount());
+    if (scroll.position != ScrollBarAllGraf->value()) ScrollBarAllGraf->setValue(scroll.position);
+    if (scroll.newestLine) RebuildChart(*scroll.newestLine);
+}
+
+void TForm1::ScrollBarAllGrafChange()
+{
+    const int position = ScrollBarAllGraf->value();
+    const auto hint = historyBarHint(Memo1->line(position).toStdString(), position, ScrollBarAllGraf->maximum(),
+                                     Memo1->lineCount());
+    if (hint) ScrollBarAllGraf->setToolTip(text(*hint));
+}
+
+void TForm1::SpBtnDetailsClick() { GraphM1->setDetails(!GraphM1->Details()); }
+
+void TForm1::ChBoxGrafNagrevClick()
+{
+    const bool on = ChBoxGrafNagrev->isChecked();
+    EdOfsetNagreCurve->setEnabled(on);
+    EdHeightNagreCurve->setEnabled(on);
+}
+
+void TForm1::Label1Click() { PopupMenuCurves->popup(Panel4->mapToGlobal(QPoint(0, 0))); }
+
+void TForm1::GraphM1MouseMove(int x, int y)
+{
+    try {
+        const QPointF value = GraphM1->pixelToValue(QPointF(x, y));
+        // Just above the cursor, or below it near the chart's top edge.
+        const int top = y > FormHint->height() ? y - 25 : y + FormHint->height();
+        FormHint->move(GraphM1->mapToGlobal(QPoint(x + 20, top)));
+
+        TCurves& curves = GraphM1->Curves();
+        curves.BeginUpdate();
+        curves[CrosshairVertical].clear();
+        curves[CrosshairHorizontal].clear();
+        if (PMenuPerekrestie->isChecked()) {
+            curves[CrosshairVertical].append(value.x(), 0);
+            curves[CrosshairVertical].append(value.x(), GraphM1->MaxYValue());
+            curves[CrosshairHorizontal].append(0, value.y());
+            curves[CrosshairHorizontal].append(GraphM1->MaxXValue(), value.y());
+        }
+        curves.EndUpdate();
+
+        FormHint->setLevelText(text(cursorLevelText(value.y())));
+        const CursorReadout readout = cursorReadout(BeginPointIndex, EndPointIndex, GraphM1->MaxXValue(), value.x());
+        const QString line = readout.line ? Memo1->line(*readout.line) : QString();
+        if (readout.line) {
+            FormHint->fillFromLine(line);
+            if (Runtime.ShowWindow) FormHint->show();
+        } else {
+            FormHint->hide();
+        }
+        LbCurrentStr->setText(text(currentStrCaption(readout, line.toStdString(), value.y())));
+    } catch (const std::exception&) {
+        setStatusText(kFloatingWindowError);
+    }
+}
+
+void TForm1::FormMouseMove() { FormHint->hide(); }
+
+void TForm1::PMenuWindowClick() { Runtime.ShowWindow = PMenuWindow->isChecked(); }
+
+void TForm1::applyColours(IniFile& ini)
+{
+    TCurves& curves = GraphM1->Curves();
+    const std::pair<QLabel*, const IntKey*> legend[] = {
+        {LbColorT1, &keys::ColorT1}, {LbColorT2, &keys::ColorT2}, {LbColorT3, &keys::ColorT3}, {LbHmColor, &keys::ColorHm}};
+    for (const auto& [label, key] : legend) setTextColour(label, colourFromRef(read(ini, *key)));
+    curves[CurveT1].setColorGraph(LbColorT1->palette().color(QPalette::WindowText));
+    curves[CurveT2].setColorGraph(LbColorT2->palette().color(QPalette::WindowText));
+    curves[CurveT3].setColorGraph(LbColorT3->palette().color(QPalette::WindowText));
+    curves[CurveHeater].setColorGraph(colourFromRef(read(ini, keys::ColorNagrev)));
+    curves[CurveHm].setColorGraph(LbHmColor->palette().color(QPalette::WindowText));
+
+    const QColor background = colourFromRef(read(ini, keys::ColorFon));
+    setBackground(Panel4, background);
+    GraphM1->setColor(background);
+    setTextColour(LbGirdColor, colourFromRef(read(ini, keys::ColorGird)));
+    GraphM1->setColorGrid(LbGirdColor->palette().color(QPalette::WindowText));
+}
+
+// Shows the colour dialog preset with `current`; a chosen colour is applied
+// at once and then stored.
+void TForm1::chooseColour(QColor current, const std::function<void(QColor)>& apply, const IntKey& key)
+{
+    const auto chosen = env_.dialogs->chooseColour(this, current);
+    if (!chosen) return;
+    apply(*chosen);
+    try {
+        IniFile ini(env_.configPath);
+        write(ini, key, colourRef(*chosen));
+    } catch (const std::exception& error) {
+        reportError(error);
+    }
+}
+
+void TForm1::chooseCurveColour(QLabel* label, int curve, const IntKey& key)
+{
+    TCurve& target = GraphM1->Curves()[curve];
+    chooseColour(target.ColorGraph(), [label, &target](QColor colour) {
+        if (label) setTextColour(label, colour);
+        target.setColorGraph(colour);
+    }, key);
+}
+
+void TForm1::LbColorT1Click() { chooseCurveColour(LbColorT1, CurveT1, keys::ColorT1); }
+void TForm1::LbColorT2Click() { chooseCurveColour(LbColorT2, CurveT2, keys::ColorT2); }
+void TForm1::LbColorT3Click() { chooseCurveColour(LbColorT3, CurveT3, keys::ColorT3); }
+void TForm1::LbHmColorClick() { chooseCurveColour(LbHmColor, CurveHm, keys::ColorHm); }
+void TForm1::N10Click() { chooseCurveColour(nullptr, CurveHeater, keys::ColorNagrev); }
+
+void TForm1::LbColorFonClick()
+{
+    chooseColour(GraphM1->Color(), [this](QColor colour) {
+        setBackground(Panel4, colour);
+        GraphM1->setColor(colour);
+    }, keys::ColorFon);
+}
+
+void TForm1::LbGirdColorClick()
+{
+    chooseColour(GraphM1->ColorGrid(), [this](QColor colour) {
+        setTextColour(LbGirdColor, colour);
+        GraphM1->setColorGrid(colour);
+    }, keys::ColorGird);
+}
+
+void TForm1::NFontClick()
+{
+    const auto chosen = env_.dialogs->chooseFont(this, Memo1->font(), [this](const QFont& font) { applyMemoFont(font); });
+    if (!chosen) return;
+    try {
+        IniFile ini(env_.configPath);
+        ini.writeEntries(std::vector<IniEntry>{
+            {keys::FontName.section, keys::FontName.key, chosen->family().toStdString()},
+            {keys::FontSize.section, keys::FontSize.key, integerText(chosen->pointSize())}});
+    } catch (const std::exception& error) {
+        reportError(error);  // stored first, applied second: the list keeps its font
+        return;
+    }
+    applyMemoFont(*chosen);
+}
+
+// Only the name and the size of a chosen font apply to the list.
+void TForm1::applyMemoFont(const QFont& font)
+{
+    QFont listFont = Memo1->font();
+    listFont.setFamily(font.family());
+    if (font.pointSize() > 0) listFont.setPointSize(font.pointSize());
+    Memo1->setFont(listFont);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const std::pair<QObject*, void (TForm1::*)()> clicks[] = {
+            {LbColorT1, &TForm1::LbColorT1Click}, {LbColorT2, &TForm1::LbColorT2Click},
+            {LbColorT3, &TForm1::LbColorT3Click}, {LbHmColor, &TForm1::LbHmColorClick},
+            {LbColorFon, &TForm1::LbColorFonClick}, {LbGirdColor, &TForm1::LbGirdColorClick},
+            {Label1, &TForm1::Label1Click}};
+        for (const auto& [control, handler] : clicks)
+            if (watched == control && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                (this->*handler)();
+                return true;
+            }
+    }
+    if (event->type() == QEvent::KeyPress && (watched == EdOfsetNagreCurve || watched == EdHeightNagreCurve) &&
+        static_cast<QKeyEvent*>(event)->text() == QStringLiteral(".")) {
+        static_cast<QLineEdit*>(watched)->insert(QStringLiteral(","));  // the decimal comma
+        return true;
+    }
+    if (event->type() == QEvent::MouseMove && watched == centralWidget()) FormMouseMove();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace incubator

@@ -1,0 +1,51 @@
+#pragma once
+// Every message box and file dialog of the program goes through this small
+// interface, so tests can answer them without a person.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace incubator {
+
+class UserDialogs {
+public:
+    enum class Answer { Yes, No, Cancel };
+
+    virtual ~UserDialogs() = default;
+
+    // The standard error box for an error a handler did not handle itself.
+    virtual void showError(QWidget* parent, const QString& text) = 0;
+    // A plain message with one OK button and no icon.
+    virtual void showMessage(QWidget* parent, const QString& text) = 0;
+    // A question with Yes and No, or Yes, No and Cancel.
+    virtual Answer ask(QWidget* parent, const QString& caption, const QString& text, bool withCancel) = 0;
+    // The save dialog; an empty result means the operator cancelled.
+    virtual QString saveFileName(QWidget* parent, const QString& proposedName, const QString& filter,
+                                 const QString& defaultSuffix) = 0;
+    // The colour dialog preset with `current`; nothing when cancelled.
+    virtual std::optional<QColor> chooseColour(QWidget* parent, const QColor& current) = 0;
+    // The font dialog with an apply button that calls `apply`; nothing when cancelled.
+    virtual std::optional<QFont> chooseFont(QWidget* parent, const QFont& current,
+                                            const std::function<void(const QFont&)>& apply) = 0;
+};
+
+// The real dialogs of Qt Widgets.
+class QtUserDialogs final : public UserDialogs {
+public:
+    void showError(QWidget* parent, const QString& text) override;
+    void showMessage(QWidget* parent, const QString& text) override;
+    Answer ask(QWidget* parent, const QString& caption, const QString& text, bool withCancel) override;
+    QString saveFileName(QWidget* parent, const QString& proposedName, const QString& filter,
+                         const QString& defaultSuffix) override;
+    std::optional<QColor> chooseColour(QWidget* parent, const QColor& current) override;
+    std::optional<QFont> chooseFont(QWidget* parent, const QFont& current,
+                                    const std::function<void(const QFont&)>& apply) override;
+};
+
+}  // namespace incubator

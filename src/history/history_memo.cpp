@@ -1,0 +1,57 @@
+#include "history/history_memo.h"
+
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace incubator {
+
+THistoryMemo::THistoryMemo(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setUndoRedoEnabled(false);  // weeks of appended lines must not pile up as undo steps
+}
+
+int THistoryMemo::lineCount() const
+{
+    const QTextDocument* text = document();
+    const int blocks = text->blockCount();
+    return text->lastBlock().length() <= 1 ? blocks - 1 : blocks;  // length counts the block separator
+}
+
+QString THistoryMemo::line(int index) const
+{
+    if (index < 0 || index >= lineCount()) return {};
+    return document()->findBlockByNumber(index).text();
+}
+
+void THistoryMemo::appendLine(const QString& line)
+{
+    QScrollBar* bar = verticalScrollBar();
+    const bool followingTheEnd = bar->value() == bar->maximum();
+
+    // After a final line break the new line fills the empty last block, so
+    // that its index is the line count taken before the append.
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(end.block().length() <= 1 ? line : QStringLiteral("\n") + line);
+
+    if (followingTheEnd) bar->setValue(bar->maximum());
+}
+
+QString THistoryMemo::linesWithCrLf() const
+{
+    QString text;
+    const int count = lineCount();
+    for (int i = 0; i < count; ++i) text += line(i) + QStringLiteral("\r\n");
+    return text;
+}
+
+bool THistoryMemo::isModified() const { return document()->isModified(); }
+
+void THistoryMemo::setModified(bool modified) { document()->setModified(modified); }
+
+}  // namespace incubator

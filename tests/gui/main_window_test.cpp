@@ -1,0 +1,250 @@
+// The main window: start-up from the configuration, the link, decoding into
+// the window, the capacity rule and the close handler.
+
+#include "window_fixture.h"
+
+#include "history/history_memo.h"
+#include "link/com_port.h"
+#include "link/telemetry_frame.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+using namespace incubator;
+
+namespace {
+
+const QByteArray kPlainFrame = QByteArray::fromHex("12580249021E021F");
+
+std::vector<std::uint8_t> frameBytes(const QByteArray& frame) { return {frame.begin(), frame.end()}; }
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startsWithDefaultsWithoutAConfiguration();
+    void restoresGeometryMaximizedStateAndThresholds();
+    void startStopCaptionsAndAPortThatCannotOpen();
+    void noDataWarningWithThePortClosedAndOpen();
+    void frameSplitFivePlusThreeIsDecodedOnce();
+    void badCheckByteOnlyShowsABalloon();
+    void capacityRuleSavesThenEmptiesTheList();
+    void closeHandlerWritesItsKeys();
+    void closeQueryCancelKeepsTheWindowAndWritesNothing();
+};
+
+void MainWindowTest::startsWithDefaultsWithoutAConfiguration()
+{
+    WindowFixture f;
+    TForm1& w = f.open();
+    QCOMPARE(w.pos(), QPoint(100, 100));
+    QCOMPARE(w.size(), QSize(584, 703));
+    QVERIFY(!w.isMaximized());
+    QCOMPARE(f.child<QLineEdit>("EditT1H")->text(), QStringLiteral("39,0"));
+    QCOMPARE(f.child<QLineEdit>("EditT1L")->text(), QStringLiteral("35,0"));
+    QCOMPARE(f.child<QLineEdit>("EditT2H")->text(), QStringLiteral("39,0"));
+    QCOMPARE(f.child<QLineEdit>("EditT2L")->text(), QStringLiteral("35,0"));
+    QCOMPARE(f.child<QLineEdit>("EditT3H")->text(), QStringLiteral("90"));
+    QCOMPARE(f.child<QLineEdit>("EditT3L")->text(), QStringLiteral("30"));
+    const AlarmThresholds& limits = w.thresholds();
+    QCOMPARE(limits.t1High, 390);
+    QCOMPARE(limits.t2Low, 350);
+    QCOMPARE(limits.hmLow, 30);
+    QVERIFY(w.runtime().T1_enable && w.runtime().T2_enable && w.runtime().HM_enable);
+    QVERIFY(w.runtime().Okruglenie);
+    QCOMPARE(w.runtime().AutoSaveMinutes, 10);
+    QCOMPARE(f.child<QTimer>("TimerSaveFile")->interval(), 600000);
+    QVERIFY(f.child<QTimer>("TimerSaveFile")->isActive());
+    QVERIFY(!w.comPort()->Connected());
+    QCOMPARE(f.child<QPushButton>("SpBtnOpenCom")->text(), QStringLiteral("Старт"));
+    QVERIFY(f.child<QTimer>("TimerSignalOFFData")->isActive());
+    QVERIFY(!f.child<QTimer>("TimerResetRxUart")->isActive());
+    QVERIFY(!f.child<QLineEdit>("EdOfsetNagreCurve")->isEnabled());
+    QVERIFY(f.dialogs.errors.isEmpty());
+}
+
+void MainWindowTest::restoresGeometryMaximizedStateAndThresholds()
+{
+    WindowFixture f;
+    f.writeConfig("[form]\r\nTop=40\r\nLeft=60\r\nWidth=700\r\nHeight=500\r\nInitMax=1\r\nChBoxGrafNagrev=1\r\n"
+                  "[Alarm]\r\nT1_HI=0x177\r\nT1_LOW=50\r\nT3_HI=80\r\n[LogFile]\r\nTime=0\r\n");
+    TForm1& w = f.open();
+    QVERIFY(w.windowState() & Qt::WindowMaximized);
+    QCOMPARE(f.child<QLineEdit>("EditT1H")->text(), QStringLiteral("37,5"));
+    QCOMPARE(f.child<QLineEdit>("EditT1L")->text(), QStringLiteral("05,0"));
+    QCOMPARE(w.thresholds().t1High, 375);
+    QCOMPARE(w.thresholds().t1Low, 50);
+    QCOMPARE(w.thresholds().hmHigh, 80);
+    QVERIFY(!f.child<QTimer>("TimerSaveFile")->isActive());
+    QVERIFY(f.child<QLineEdit>("EdOfsetNagreCurve")->isEnabled());
+
+    // A size below the minimum is raised to it.
+    WindowFixture small;
+    small.writeConfig("[Form]\r\nWidth=100\r\nHeight=100\r\n");
+    QCOMPARE(small.open().size(), QSize(557, 400));
+}
+
+void MainWindowTest::startStopCaptionsAndAPortThatCannotOpen()
+{
+    WindowFixture f;
+    f.writeConfig("[ComPort1]\r\nPort=/nonexistent/ttyUSB9\r\n");
+    f.open();
+    auto* button = f.child<QPushButton>("SpBtnOpenCom");
+    button->click();
+    QCOMPARE(button->text(), QStringLiteral("Старт"));
+    QCOMPARE(f.balloons.size(), size_t(1));
+    QCOMPARE(f.balloons[0].title, QStringLiteral("Внимание!"));
+    QCOMPARE(f.balloons[0].text, QStringLiteral("Не могу открыть порт: /nonexistent/ttyUSB9"));
+    QCOMPARE(f.balloons[0].seconds, 50);
+
+    QVERIFY(f.startPtyPair());
+    WindowFixture g;
+    g.writeConfig(("[ComPort1]\r\nPort=" + f.portA() + "\r\n").toUtf8());
+    g.open();
+    auto* start = g.child<QPushButton>("SpBtnOpenCom");
+    start->click();
+    QCOMPARE(start->text(), QStringLiteral("Стоп"));
+    QVERIFY(g.window->comPort()->Connected());
+    start->click();
+    QCOMPARE(start->text(), QStringLiteral("Старт"));
+    QVERIFY(!g.window->comPort()->Connected());
+}
+
+void MainWindowTest::noDataWarningWithThePortClosedAndOpen()
+{
+    WindowFixture f;
+    QVERIFY(f.startPtyPair());
+    f.writeConfig(("[ComPort1]\r\nPort=" + f.portA() + "\r\nSignalOffData=1\r\nSignalOffDataSound=1\r\n").toUtf8());
+    TForm1& w = f.open();
+    w.TimerSignalOFFDataTimer();
+    QCOMPARE(f.balloons.size(), size_t(1));
+    QCOMPARE(f.balloons[0].title, QStringLiteral("Внимание!"));
+    QCOMPARE(f.balloons[0].text, QStringLiteral("Нет данных от инкубатора.\rНе открыт ком порт \"%1\".").arg(f.portA()));
+    QCOMPARE(f.balloons[0].seconds, 10);
+    QVERIFY(w.noDataLatched());
+
+    f.child<QPushButton>("SpBtnOpenCom")->click();
+    w.TimerSignalOFFDataTimer();
+    QCOMPARE(f.balloons.back().text, QStringLiteral("Нет данных от инкубатора."));
+
+    // The next reception ends the no-data alarm.
+    f.writeToPeer(QByteArray(1, '\x00'));
+    QTRY_VERIFY(!w.noDataLatched());
+
+    // Without the warning flag nothing is shown and nothing latches.
+    WindowFixture quiet;
+    quiet.writeConfig("[ComPort1]\r\nSignalOffDataSound=1\r\n");
+    TForm1& q = quiet.open();
+    q.TimerSignalOFFDataTimer();
+    QVERIFY(quiet.balloons.empty());
+    QVERIFY(!q.noDataLatched());
+}
+
+void MainWindowTest::frameSplitFivePlusThreeIsDecodedOnce()
+{
+    WindowFixture f;
+    QVERIFY(f.startPtyPair());
+    f.writeConfig(("[ComPort1]\r\nPort=" + f.portA() + "\r\nOpenStart=1\r\n").toUtf8());
+    TForm1& w = f.open();
+    QVERIFY(w.comPort()->Connected());
+    auto* memo = f.child<THistoryMemo>("Memo1");
+
+    f.writeToPeer(kPlainFrame.left(5));
+    QTest::qWait(100);
+    QCOMPARE(memo->lineCount(), 0);
+    f.writeToPeer(kPlainFrame.mid(5));
+    QTRY_COMPARE(memo->lineCount(), 1);
+    QCOMPARE(memo->line(0), QStringLiteral("T1=37,5  T2=36,5  T3=33,9  HM=75  OUT=_2__5___  14.12.26 16:54:36"));
+    QCOMPARE(f.child<QLabel>("Panel1")->text(), QStringLiteral("37,5°C"));
+    QCOMPARE(f.child<QLabel>("Panel2")->text(), QStringLiteral("36,5°C"));
+    QCOMPARE(f.child<QLabel>("LbT3HM")->text(), QStringLiteral("33,9°C\r\n75%"));
+    QCOMPARE(w.samples().at(0)->t1, 37.5);
+    QCOMPARE(w.samples().at(0)->heater, 1);
+    QCOMPARE(w.pendingLogText(), std::string("\r\nT1=37,5  T2=36,5  T3=33,9  HM=75  OUT=_2__5___  14.12.26 16:54:36"));
+    QCOMPARE(f.child<QScrollBar>("ScrollBarAllGraf")->maximum(), 1);  // the first line leaves the bar alone
+    QCOMPARE(w.receiverCounters().framesHandedOver, 1u);
+}
+
+void MainWindowTest::badCheckByteOnlyShowsABalloon()
+{
+    WindowFixture f;
+    TForm1& w = f.open();
+    auto bad = frameBytes(kPlainFrame);
+    bad[7] ^= 0x01;
+    w.ParsingUartStr(bad);
+    QCOMPARE(f.child<THistoryMemo>("Memo1")->lineCount(), 0);
+    QCOMPARE(f.balloons.size(), size_t(1));
+    QCOMPARE(f.balloons[0].title, QStringLiteral("Ошибка в данных!"));
+    QCOMPARE(f.balloons[0].text, QStringLiteral("Не совпадает контрольная сумма."));
+    QCOMPARE(f.balloons[0].seconds, 20);
+    QVERIFY(f.child<QLabel>("Panel1")->text().isEmpty());
+}
+
+void MainWindowTest::capacityRuleSavesThenEmptiesTheList()
+{
+    WindowFixture f;
+    TForm1& w = f.open();
+    auto* memo = f.child<THistoryMemo>("Memo1");
+    QStringList lines;
+    for (int i = 0; i < 86999; ++i) lines << QStringLiteral("T1=30,0  T2=30,0  T3=30,0  HM=50  OUT=________  14.12.26 10:00:00");
+    memo->setPlainText(lines.join(QLatin1Char('\n')));
+    QCOMPARE(memo->lineCount(), 86999);
+
+    w.ParsingUartStr(frameBytes(kPlainFrame));
+    QCOMPARE(w.samples().at(86999)->t1, 37.5);  // stored at index 86999 before the list was emptied
+    QCOMPARE(memo->lineCount(), 0);
+    QVERIFY(w.pendingLogText().empty());
+    QFile day(f.path(QStringLiteral("log/2026-12-14.txt")));
+    QVERIFY(day.open(QIODevice::ReadOnly));
+    QVERIFY(day.readAll().endsWith("OUT=_2__5___  14.12.26 16:54:36"));
+
+    w.ParsingUartStr(frameBytes(kPlainFrame));
+    QCOMPARE(memo->lineCount(), 1);  // the next frame is line 0 again
+}
+
+void MainWindowTest::closeHandlerWritesItsKeys()
+{
+    WindowFixture f;
+    f.writeConfig("; kept\r\n[Form]\r\nWidth=640\r\nHeight=480\r\n");
+    TForm1& w = f.open();
+    f.child<QLineEdit>("EditT1H")->setText(QStringLiteral("38,4"));
+    f.child<QLineEdit>("EditT3L")->setText(QStringLiteral("25"));
+    f.child<QScrollBar>("ScrollBarXScale")->setValue(300);
+    f.child<QLineEdit>("EdOfsetNagreCurve")->setText(QStringLiteral("37,0"));
+    w.showMaximized();
+    QVERIFY(w.close());
+
+    const QString config = f.readConfig();
+    QVERIFY(config.startsWith(QStringLiteral("; kept")));
+    for (const char* expected : {"Width=640", "Height=480", "InitMax=1", "XScale=300", "T1_HI=384", "T3_LOW=25",
+                                 "OfsetNagreCurve=37,0", "HeightNagreCurve=0,5", "Sound=Windows XP - ошибка.wav",
+                                 "GainY=120", "PosY=200", "ChBoxGrafNagrev=0", "T1_LOW=350", "Top=", "Left="})
+        QVERIFY2(config.contains(QString::fromUtf8(expected)), expected);
+    QVERIFY(config.contains(QStringLiteral("[ComPort1]")));
+    QVERIFY(f.dialogs.questions.isEmpty());  // nothing was received: nothing to ask
+}
+
+void MainWindowTest::closeQueryCancelKeepsTheWindowAndWritesNothing()
+{
+    WindowFixture f;
+    TForm1& w = f.open();
+    w.TimerSaveFileTimer();  // today's file exists: the close query's flush keeps the list
+    w.ParsingUartStr(frameBytes(kPlainFrame));
+    f.dialogs.answers = {UserDialogs::Answer::Cancel};
+    QVERIFY(!w.close());
+    QCOMPARE(f.dialogs.questions, QStringList{QStringLiteral("Завершение работы|Сохранить статистику?")});
+    QVERIFY(!f.readConfig().contains(QStringLiteral("T1_HI")));
+
+    // Yes with a cancelled save dialog still closes.
+    f.dialogs.answers = {UserDialogs::Answer::Yes};
+    QVERIFY(w.close());
+    QVERIFY(f.readConfig().contains(QStringLiteral("T1_HI=390")));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,49 @@
+#pragma once
+// Scripted answers for the window's dialogs, and a record of what was asked.
+
+#include "app/user_dialogs.h"
+
+#include <QStringList>
+
+#include <deque>
+
+namespace incubator {
+
+class TestDialogs final : public UserDialogs {
+public:
+    QStringList errors;
+    QStringList messages;
+    QStringList questions;
+    std::deque<Answer> answers;           // next answers to questions; No when empty
+    QString savePath;                     // empty: the save dialog is cancelled
+    std::optional<QColor> colour;         // nothing: the colour dialog is cancelled
+    std::optional<QFont> font;            // nothing: the font dialog is cancelled
+    std::optional<QFont> appliedFont;     // pressed "Apply" with this font first
+    QColor presetColour;
+    QFont presetFont;
+
+    void showError(QWidget*, const QString& text) override { errors << text; }
+    void showMessage(QWidget*, const QString& text) override { messages << text; }
+    Answer ask(QWidget*, const QString& caption, const QString& text, bool) override
+    {
+        questions << caption + QLatin1Char('|') + text;
+        if (answers.empty()) return Answer::No;
+        const Answer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return savePath; }
+    std::optional<QColor> chooseColour(QWidget*, const QColor& current) override
+    {
+        presetColour = current;
+        return colour;
+    }
+    std::optional<QFont> chooseFont(QWidget*, const QFont& current, const std::function<void(const QFont&)>& apply) override
+    {
+        presetFont = current;
+        if (appliedFont) apply(*appliedFont);
+        return font;
+    }
+};
+
+}  // namespace incubator

@@ -95,7 +95,32 @@ void BM_OneDurableWrite(benchmark::State& state)
 }
 BENCHMARK(BM_OneDurableWrite)->Unit(benchmark::kMillisecond);
 
-void BM_CloseHandler(benchmark::State& state)
+// As the window closes: the port's store, then its 18 keys in one write.
+void BM_CloseHandlerBatched(benchmark::State& state)
+{
+    const ScratchConfig config;
+    PortSettings port;
+    int shift = 0;
+    for (auto _ : state) {
+        IniFile ini(config.path());
+        port.baudRate = ++shift % 2 == 0 ? 4800 : 9600;
+        storePortSettings(ini, keys::PortSection, port);
+        std::vector<IniEntry> entries;
+        for (const IntKey& key : {keys::FormTop, keys::FormLeft, keys::FormWidth, keys::FormHeight, keys::ScrollBarGainY,
+                                  keys::ScrollBarPosY, keys::ScrollBarXScale, keys::AlarmT1Hi, keys::AlarmT1Low,
+                                  keys::AlarmT2Hi, keys::AlarmT2Low, keys::AlarmT3Hi, keys::AlarmT3Low})
+            entries.push_back({key.section, key.key, integerText(key.defaultValue + shift % 2)});
+        for (const BoolKey& key : {keys::FormChBoxGrafNagrev, keys::FormInitMax})
+            entries.push_back({key.section, key.key, booleanText(shift % 2 == 0)});
+        for (const TextKey& key : {keys::AlarmSound, keys::ScrollBarOfsetNagreCurve, keys::ScrollBarHeightNagreCurve})
+            entries.push_back({key.section, key.key, key.defaultValue});
+        ini.writeEntries(entries);
+    }
+}
+BENCHMARK(BM_CloseHandlerBatched)->Unit(benchmark::kMillisecond);
+
+// The same keys written one by one, each a durable write of its own.
+void BM_CloseHandlerKeyByKey(benchmark::State& state)
 {
     const ScratchConfig config;
     PortSettings port;
@@ -107,7 +132,7 @@ void BM_CloseHandler(benchmark::State& state)
         writeCloseKeys(ini, shift % 2);
     }
 }
-BENCHMARK(BM_CloseHandler)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloseHandlerKeyByKey)->Unit(benchmark::kMillisecond);
 
 void BM_StartUpReads(benchmark::State& state)
 {

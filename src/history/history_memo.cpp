@@ -1,6 +1,5 @@
 #include "history/history_memo.h"
 
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -30,16 +29,15 @@ QString THistoryMemo::line(int index) const
 
 void THistoryMemo::appendLine(const QString& line)
 {
-    QScrollBar* bar = verticalScrollBar();
-    const bool followingTheEnd = bar->value() == bar->maximum();
-
     // After a final line break the new line fills the empty last block, so
     // that its index is the line count taken before the append.
-    QTextCursor end(document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(end.block().length() <= 1 ? line : QStringLiteral("\n") + line);
-
-    if (followingTheEnd) bar->setValue(bar->maximum());
+    if (!document()->isEmpty() && document()->lastBlock().length() <= 1) {
+        QTextCursor end(document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(line);
+        return;
+    }
+    appendPlainText(line);  // follows the end while the caret is there
 }
 
 QString THistoryMemo::linesWithCrLf() const

@@ -1,0 +1,135 @@
+// The whole road of one sample in the main window (decode, history list,
+// sample arrays, panels, chart rebuild and its repaint), the time to fill the
+// history to its capacity, and the memory a full history takes.
+
+#include "app/main_window.h"
+#include "app/user_dialogs.h"
+#include "history/history_memo.h"
+#include "link/telemetry_frame.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+
+using namespace incubator;
+
+namespace {
+
+const auto kFrameBytes = encodeFrame(0x12, 600, 585, 542, 0, false);
+const std::span<const std::uint8_t> kFrame(kFrameBytes.data(), kPlainFrameLength);
+const QString kLine = QStringLiteral("T1=37,5  T2=36,5  T3=33,9  HM=75  OUT=_2__5___  14.12.26 16:54:36");
+
+struct Window {
+    QTemporaryDir dir;
+    QtUserDialogs dialogs;
+    std::unique_ptr<TForm1> form;
+    THistoryMemo* memo = nullptr;
+
+    Window()
+    {
+        MainWindowEnvironment environment;
+        environment.configPath = dir.filePath(QStringLiteral("bench.ini")).toStdString();
+        environment.logFolder = dir.filePath(QStringLiteral("log")).toStdString();
+        environment.dialogs = &dialogs;
+        environment.clock = [] { return LocalDateTime{2026, 12, 16, 12, 0, 0}; };
+        form = std::make_unique<TForm1>(environment);
+        form->resize(800, 700);
+        form->show();
+        memo = form->findChild<THistoryMemo*>(QStringLiteral("Memo1"));
+        QApplication::processEvents();
+    }
+
+    void fillTo(int lines)
+    {
+        QStringList text;
+        for (int i = 0; i < lines; ++i) text << kLine;
+        memo->setPlainText(text.join(QLatin1Char('\n')));
+    }
+
+    void removeLastLine()
+    {
+        QTextCursor cursor(memo->document()->lastBlock());
+        cursor.movePosition(QTextCursor::PreviousCharacter);  // the line break before the last block
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+
+    // One sample, then the event loop's turn, which paints what it changed.
+    void sample()
+    {
+        form->ParsingUartStr(kFrame);
+        QApplication::processEvents();
+    }
+};
+
+long residentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+void BM_SampleIntoEmptyHistory(benchmark::State& state)
+{
+    Window window;
+    for (auto _ : state) {
+        window.sample();
+        state.PauseTiming();
+        window.memo->clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SampleIntoEmptyHistory)->Unit(benchmark::kMicrosecond);
+
+void BM_SampleInto86999Lines(benchmark::State& state)
+{
+    Window window;
+    window.fillTo(86998);
+    window.sample();  // a full chart window behind it
+    window.removeLastLine();
+    for (auto _ : state) {
+        window.sample();  // the 86999th line
+        state.PauseTiming();
+        window.removeLastLine();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SampleInto86999Lines)->Unit(benchmark::kMicrosecond);
+
+void BM_FillHistoryToCapacity(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Window window;
+        const long before = residentKilobytes();
+        const auto start = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i + 1 < HistoryCapacity; ++i) window.form->ParsingUartStr(kFrame);
+        QApplication::processEvents();
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(elapsed.count());
+        state.counters["lines"] = window.memo->lineCount();
+        state.counters["rss_MiB"] = residentKilobytes() / 1024.0;
+        state.counters["rss_growth_MiB"] = (residentKilobytes() - before) / 1024.0;
+    }
+}
+BENCHMARK(BM_FillHistoryToCapacity)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

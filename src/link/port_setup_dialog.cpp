@@ -13,39 +13,25 @@
 namespace incubator {
 namespace {
 
-template <typename Value>
-struct Choice {
-    const char* text;
-    Value value;
-};
-
 constexpr int kCustomRate = 0;  // data of the "Custom" entry of the baud rates
 constexpr int kMinCustomRate = 50;
 constexpr int kMaxCustomRate = 4'000'000;
 
-constexpr std::array<Choice<int>, 16> kBaudRates = {{
-    {"110", 110}, {"300", 300}, {"600", 600}, {"1200", 1200}, {"2400", 2400}, {"4800", 4800},
-    {"9600", 9600}, {"14400", 14400}, {"19200", 19200}, {"38400", 38400}, {"56000", 56000},
-    {"57600", 57600}, {"115200", 115200}, {"128000", 128000}, {"256000", 256000}, {"Custom", kCustomRate},
-}};
-constexpr std::array<Choice<int>, 4> kDataBits = {{{"5", 5}, {"6", 6}, {"7", 7}, {"8", 8}}};
-constexpr std::array<Choice<StopBits>, 3> kStopBits = {{
-    {"1", StopBits::One}, {"1.5", StopBits::OneAndHalf}, {"2", StopBits::Two},
-}};
-constexpr std::array<Choice<Parity>, 5> kParities = {{
-    {"None", Parity::None}, {"Odd", Parity::Odd}, {"Even", Parity::Even}, {"Mark", Parity::Mark}, {"Space", Parity::Space},
-}};
-constexpr std::array<Choice<FlowControl>, 4> kFlowControls = {{
-    {"Hardware", FlowControl::Hardware}, {"Software", FlowControl::Software},
-    {"None", FlowControl::None}, {"Custom", FlowControl::Custom},
-}};
+QString latin(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
 
 template <typename Value, std::size_t N>
-QComboBox* comboOf(const char* objectName, const std::array<Choice<Value>, N>& choices)
+QComboBox* comboOf(const char* objectName, const std::array<PortChoice<Value>, N>& choices)
 {
     auto* combo = new QComboBox;
     combo->setObjectName(QLatin1String(objectName));
-    for (const auto& [text, value] : choices) combo->addItem(QLatin1String(text), static_cast<int>(value));
+    for (const auto& [name, value] : choices) combo->addItem(latin(name), static_cast<int>(value));
+    return combo;
+}
+
+QComboBox* baudRateCombo()
+{
+    QComboBox* combo = comboOf("baudRateCombo", kStandardBaudRates);
+    combo->addItem(latin(kCustomBaudRateName), kCustomRate);
     return combo;
 }
 
@@ -76,12 +62,12 @@ QComboBox* portCombo()
 PortSetupDialog::PortSetupDialog(const PortSettings& settings, QWidget* parent)
     : QDialog(parent),
       port_(portCombo()),
-      baudRate_(comboOf("baudRateCombo", kBaudRates)),
+      baudRate_(baudRateCombo()),
       customBaudRate_(new QSpinBox),
-      dataBits_(comboOf("dataBitsCombo", kDataBits)),
-      stopBits_(comboOf("stopBitsCombo", kStopBits)),
-      parity_(comboOf("parityCombo", kParities)),
-      flowControl_(comboOf("flowControlCombo", kFlowControls))
+      dataBits_(comboOf("dataBitsCombo", kDataBitsChoices)),
+      stopBits_(comboOf("stopBitsCombo", kStopBitsChoices)),
+      parity_(comboOf("parityCombo", kParityChoices)),
+      flowControl_(comboOf("flowControlCombo", kFlowControlChoices))
 {
     setWindowTitle(QStringLiteral("Ком порт"));
     customBaudRate_->setObjectName(QStringLiteral("customBaudRateSpin"));

@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 
+#include "app/text_conversion.h"
 #include "app/colour_ref.h"
 #include "app/user_dialogs.h"
 #include "chart/chart_math.h"
@@ -28,8 +29,6 @@ enum Curve { CurveT1 = 0, CurveT2 = 1, CurveT3 = 2, CurveHeater = 3, CrosshairVe
 
 const QString kChartError = QStringLiteral("Ошибка при построении графиков!");
 const QString kFloatingWindowError = QStringLiteral("Ошибка плавающего окна!");
-
-QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 void setTextColour(QLabel* label, const QColor& colour)
 {

@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 
+#include "app/text_conversion.h"
 #include "alarms/threshold_entry.h"
 #include "app/about_box.h"
 #include "app/colour_ref.h"
@@ -28,10 +29,6 @@
 
 namespace incubator {
 namespace {
-
-QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
-
-std::string utf8(const QString& text) { return text.toStdString(); }
 
 bool isNormalState(const QWidget& window) { return !(window.isMaximized() || window.isMinimized()); }
 

@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 
+#include "app/text_conversion.h"
 #include "app/tray_icon.h"
 #include "history/history_memo.h"
 #include "link/com_port.h"
@@ -14,11 +15,6 @@
 #include <QTimer>
 
 namespace incubator {
-namespace {
-
-QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
-
-}  // namespace
 
 void TForm1::ComPort1RxChar(int /*count*/)
 {

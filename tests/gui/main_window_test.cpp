@@ -4,6 +4,8 @@
 #include "window_fixture.h"
 
 #include "history/history_memo.h"
+#include "app/about_box.h"
+#include "link/com_led.h"
 #include "link/com_port.h"
 #include "link/telemetry_frame.h"
 
@@ -36,6 +38,9 @@ private slots:
     void capacityRuleSavesThenEmptiesTheList();
     void closeHandlerWritesItsKeys();
     void closeQueryCancelKeepsTheWindowAndWritesNothing();
+    void aVanishedPortIsReopenedByItself();
+    void balloonsReachTheWindowWithoutATray();
+    void aboutBoxClosesOnItsBackgroundOnly();
 };
 
 void MainWindowTest::startsWithDefaultsWithoutAConfiguration()
@@ -244,6 +249,64 @@ void MainWindowTest::closeQueryCancelKeepsTheWindowAndWritesNothing()
     f.dialogs.answers = {UserDialogs::Answer::Yes};
     QVERIFY(w.close());
     QVERIFY(f.readConfig().contains(QStringLiteral("T1_HI=390")));
+}
+
+void MainWindowTest::aVanishedPortIsReopenedByItself()
+{
+    WindowFixture f;
+    QVERIFY(f.startPtyPair());
+    f.writeConfig(("[ComPort1]\r\nPort=" + f.portA() + "\r\nOpenStart=1\r\nSignalOffData=1\r\n").toUtf8());
+    TForm1& w = f.open();
+    w.comPort()->setReconnectInterval(100);
+    auto* led = f.child<TComLed>("ComLed1");
+    QVERIFY(led->isLit());
+
+    f.socat.kill();  // the far end hangs up, as a pulled USB adapter does
+    f.socat.waitForFinished();
+    QTRY_VERIFY(!led->isLit());
+    QVERIFY(w.comPort()->Reconnecting());
+    QCOMPARE(f.child<QPushButton>("SpBtnOpenCom")->text(), QStringLiteral("Стоп"));
+    w.TimerSignalOFFDataTimer();
+    QVERIFY(f.balloons.back().text.contains(QStringLiteral("Не открыт ком порт")));
+
+    QVERIFY(f.startPtyPair());
+    QTRY_VERIFY_WITH_TIMEOUT(led->isLit(), 5000);
+    f.writeToPeer(kPlainFrame);
+    QTRY_COMPARE(f.child<THistoryMemo>("Memo1")->lineCount(), 1);
+
+    // "Стоп" while the port is lost ends the retries.
+    f.socat.kill();
+    f.socat.waitForFinished();
+    QTRY_VERIFY(w.comPort()->Reconnecting());
+    f.child<QPushButton>("SpBtnOpenCom")->click();
+    QCOMPARE(f.child<QPushButton>("SpBtnOpenCom")->text(), QStringLiteral("Старт"));
+    QVERIFY(!w.comPort()->Reconnecting());
+}
+
+void MainWindowTest::balloonsReachTheWindowWithoutATray()
+{
+    WindowFixture f;
+    TForm1& w = f.open();
+    w.show();
+    auto bad = frameBytes(kPlainFrame);
+    bad[0] ^= 0x40;
+    w.ParsingUartStr(bad);
+    auto* banner = f.child<QLabel>("BalloonBanner");
+    QVERIFY(banner->isVisible());
+    QVERIFY(banner->text().contains(QStringLiteral("Не совпадает контрольная сумма.")));
+}
+
+void MainWindowTest::aboutBoxClosesOnItsBackgroundOnly()
+{
+    TfAbout about;
+    about.show();
+    QCOMPARE(about.windowTitle(), QStringLiteral("О программе"));
+    auto* link = about.findChild<QLabel*>(QStringLiteral("link0"));
+    QVERIFY(link);
+    QTest::mousePress(link, Qt::LeftButton);
+    QVERIFY(about.isVisible());
+    QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(2, 2));
+    QVERIFY(!about.isVisible());
 }
 
 QTEST_MAIN(MainWindowTest)

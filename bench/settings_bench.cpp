@@ -95,16 +95,22 @@ void BM_OneDurableWrite(benchmark::State& state)
 }
 BENCHMARK(BM_OneDurableWrite)->Unit(benchmark::kMillisecond);
 
+// The port component's store, with a value that changes every other call.
+void storePort(IniFile& ini, int shift)
+{
+    PortSettings port;
+    port.baudRate = shift % 2 == 0 ? 4800 : 9600;
+    storePortSettings(ini, keys::PortSection, port);
+}
+
 // As the window closes: the port's store, then its 18 keys in one write.
 void BM_CloseHandlerBatched(benchmark::State& state)
 {
     const ScratchConfig config;
-    PortSettings port;
     int shift = 0;
     for (auto _ : state) {
         IniFile ini(config.path());
-        port.baudRate = ++shift % 2 == 0 ? 4800 : 9600;
-        storePortSettings(ini, keys::PortSection, port);
+        storePort(ini, ++shift);
         std::vector<IniEntry> entries;
         for (const IntKey& key : {keys::FormTop, keys::FormLeft, keys::FormWidth, keys::FormHeight, keys::ScrollBarGainY,
                                   keys::ScrollBarPosY, keys::ScrollBarXScale, keys::AlarmT1Hi, keys::AlarmT1Low,
@@ -123,12 +129,10 @@ BENCHMARK(BM_CloseHandlerBatched)->Unit(benchmark::kMillisecond);
 void BM_CloseHandlerKeyByKey(benchmark::State& state)
 {
     const ScratchConfig config;
-    PortSettings port;
     int shift = 0;
     for (auto _ : state) {
         IniFile ini(config.path());
-        port.baudRate = ++shift % 2 == 0 ? 4800 : 9600;
-        storePortSettings(ini, keys::PortSection, port);
+        storePort(ini, ++shift);
         writeCloseKeys(ini, shift % 2);
     }
 }

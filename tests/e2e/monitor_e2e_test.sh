@@ -28,7 +28,12 @@ INI
 
 QT_QPA_PLATFORM=offscreen "$bin/incubator-monitor" --config "$work/monitor.ini" &
 monitor_pid=$!
-sleep 1
+# Frames sent before the monitor holds the port would arrive as one burst.
+port=$(readlink -f "$work/monitor")
+for _ in $(seq 100); do
+  ls -l /proc/"$monitor_pid"/fd 2>/dev/null | grep -q -- "$port" && break
+  sleep 0.1
+done
 "$bin/incubator-tool" sim --device "$work/controller" --rate 10 --seed 7 --duration 3 &
 sim_pid=$!
 wait "$sim_pid"

@@ -7,6 +7,7 @@
 #include "history/history_memo.h"
 #include "link/telemetry_frame.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -104,6 +105,26 @@ void BM_SampleInto86999Lines(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SampleInto86999Lines)->Unit(benchmark::kMicrosecond);
+
+// One mouse move over the chart of a full window, the floating window shown
+// and the crosshair on; the event loop's turn repaints what moved.
+void BM_MouseMoveOverChart(benchmark::State& state)
+{
+    Window window;
+    for (int i = 0; i < 300; ++i) window.form->ParsingUartStr(kFrame);
+    auto* crosshair = window.form->findChild<QAction*>(QStringLiteral("PMenuPerekrestie"));
+    auto* showWindow = window.form->findChild<QAction*>(QStringLiteral("PMenuWindow"));
+    crosshair->setChecked(true);
+    showWindow->setChecked(true);
+    window.form->PMenuWindowClick();
+    int x = 100;
+    for (auto _ : state) {
+        window.form->GraphM1MouseMove(x, 120);
+        QApplication::processEvents();
+        x = x == 400 ? 100 : x + 1;
+    }
+}
+BENCHMARK(BM_MouseMoveOverChart)->Unit(benchmark::kMicrosecond);
 
 void BM_FillHistoryToCapacity(benchmark::State& state)
 {

@@ -128,7 +128,8 @@ TForm1::~TForm1() = default;
 void TForm1::buildLayout()
 {
     auto* central = new QWidget;
-    central->setMouseTracking(true);
+    central->setMouseTracking(true);  // moves over the background hide the floating window
+    central->installEventFilter(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(4, 4, 4, 0);
     column->setSpacing(3);

@@ -221,8 +221,13 @@ void MainWindowChartTest::cursorReadout()
     QCOMPARE(curve(f, 4).pointCount(), size_t(2));
     QCOMPARE(curve(f, 5).yValues().front(), curve(f, 5).yValues().back());
 
+    // A move over the window's background hides the floating window.
+    w.GraphM1MouseMove(at10.x(), at10.y());
+    QVERIFY(hint->isVisible());
+    QTest::mouseMove(w.centralWidget(), QPoint(2, 2));
+    QTRY_VERIFY(!hint->isVisible());
+
     // With the window off the labels still change but nothing is shown.
-    w.FormMouseMove();
     f.child<QAction>("PMenuWindow")->trigger();
     QVERIFY(!w.runtime().ShowWindow);
     w.GraphM1MouseMove(at140.x(), at140.y());

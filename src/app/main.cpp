@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -54,22 +55,42 @@ incubator::LocalDateTime localNow()
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
+const QCommandLineOption configOption(QStringLiteral("config"), QStringLiteral("Configuration file."), QStringLiteral("FILE"));
+const QCommandLineOption demoOption(QStringLiteral("demo"), QStringLiteral("Run against a simulated controller."));
+
+void describeOptions(QCommandLineParser& options)
+{
+    options.setApplicationDescription(QStringLiteral("Монитор инкубатора"));
+    options.addHelpOption();
+    options.addOption(configOption);
+    options.addOption(demoOption);
+}
+
+// --help needs no display: it is answered before the window system is opened.
+bool asksForHelp(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    QCoreApplication::setApplicationName(QStringLiteral("incubator-monitor"));
+    if (asksForHelp(argc, argv)) {
+        QCoreApplication core(argc, argv);
+        QCommandLineParser options;
+        describeOptions(options);
+        options.process(core);  // prints the help and exits
+    }
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("incubator-monitor"));
     QApplication::setApplicationDisplayName(QStringLiteral("Инкубатор"));
     QApplication::setQuitOnLastWindowClosed(false);  // the tray icon keeps it running
-
     QCommandLineParser options;
-    options.setApplicationDescription(QStringLiteral("Монитор инкубатора"));
-    options.addHelpOption();
-    const QCommandLineOption configOption(QStringLiteral("config"), QStringLiteral("Configuration file."), QStringLiteral("FILE"));
-    const QCommandLineOption demoOption(QStringLiteral("demo"), QStringLiteral("Run against a simulated controller."));
-    options.addOption(configOption);
-    options.addOption(demoOption);
+    describeOptions(options);
     options.process(app);
 
     const std::filesystem::path executable = QCoreApplication::applicationFilePath().toStdString();

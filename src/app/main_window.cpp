@@ -245,7 +245,7 @@ QWidget* TForm1::buildValuePanels()
     Panel1 = valuePanel("Panel1");
     Panel2 = valuePanel("Panel2");
     Panel3 = named<QFrame>("Panel3");
-    static_cast<QFrame*>(Panel3)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel3->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel3->setAutoFillBackground(true);
     LbT3HM = named<QLabel>("LbT3HM");
     LbT3HM->setAlignment(Qt::AlignCenter);
@@ -257,7 +257,7 @@ QWidget* TForm1::buildValuePanels()
     inner->setContentsMargins(2, 2, 2, 2);
     inner->addWidget(LbT3HM);
     Panel3->setMinimumWidth(90);
-    for (QWidget* panel : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel2), Panel3}) {
+    for (QFrame* panel : {static_cast<QFrame*>(Panel1), static_cast<QFrame*>(Panel2), Panel3}) {
         panel->setMinimumHeight(48);
         row->addWidget(panel);
     }
@@ -276,7 +276,7 @@ QWidget* TForm1::buildPortAndLegend()
     row->addWidget(ComLed1);
 
     Panel4 = named<QFrame>("Panel4");
-    static_cast<QFrame*>(Panel4)->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel4->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel4->setAutoFillBackground(true);
     Panel4->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* legend = new QHBoxLayout(Panel4);

@@ -20,6 +20,7 @@
 
 class QAction;
 class QCheckBox;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -199,11 +200,11 @@ private:
     QLineEdit* EditT3L = nullptr;
     QLabel* Panel1 = nullptr;
     QLabel* Panel2 = nullptr;
-    QWidget* Panel3 = nullptr;
+    QFrame* Panel3 = nullptr;
     QLabel* LbT3HM = nullptr;
     QPushButton* SpBtnOpenCom = nullptr;
     TComLed* ComLed1 = nullptr;
-    QWidget* Panel4 = nullptr;
+    QFrame* Panel4 = nullptr;
     QLabel* LbColorT1 = nullptr;
     QLabel* LbColorT2 = nullptr;
     QLabel* LbColorT3 = nullptr;

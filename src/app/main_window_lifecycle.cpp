@@ -8,6 +8,7 @@
 #include "app/colour_ref.h"
 #include "app/tray_icon.h"
 #include "app/user_dialogs.h"
+#include "chart/chart_math.h"
 #include "chart/floating_value_window.h"
 #include "chart/graph_m.h"
 #include "history/day_file.h"
@@ -25,7 +26,6 @@
 #include <QScrollBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <QWindowStateChangeEvent>
 
 namespace incubator {
 namespace {
@@ -51,7 +51,7 @@ void TForm1::FormCreate()
     } catch (const std::exception& error) {
         reportError(error);
     }
-    GraphM1->setMaxXValue(ScrollBarXScale->value() + MinChartWindowLength);
+    GraphM1->setMaxXValue(chartWindowLength(ScrollBarXScale->value()));
     ScrollBarGainYChange();
     PMenuWindow->setChecked(Runtime.ShowWindow);
 }
@@ -150,7 +150,10 @@ void TForm1::closeEvent(QCloseEvent* event)
     try {
         FormClose();
     } catch (const std::exception& error) {
-        reportError(error);  // the port is closed already; the program still ends
+        // The port is closed already; the program still ends. A stop asked
+        // for by the system must not wait on a message box.
+        if (closing_) qWarning("%s", error.what());
+        else reportError(error);
     }
     FormHint->hide();
     TrayIcon1->setIconVisible(false);

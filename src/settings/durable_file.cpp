@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -53,6 +55,8 @@ std::error_code writeAll(int fd, std::string_view content)
     return {};
 }
 
+std::string temporaryPrefix(const fs::path& target) { return "." + target.filename().string() + ".tmp"; }
+
 // A uniquely named file beside the target, removed again unless renamed.
 class TemporaryFile {
 public:
@@ -60,7 +64,7 @@ public:
     {
         static std::atomic<unsigned> counter{0};
         for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-            path_ = folderOf(target) / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
+            path_ = folderOf(target) / (temporaryPrefix(target) + std::to_string(::getpid()) + "-" +
                                         std::to_string(counter++));
             fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd_ < 0 && errno != EEXIST) break;
@@ -102,6 +106,29 @@ private:
     std::error_code error_;
 };
 
+// A temporary is named <prefix><pid>-<n>; its writer is gone when no process has that id.
+bool writerIsGone(std::string_view suffix)
+{
+    const auto dash = suffix.find('-');
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(suffix.data(), suffix.data() + dash, pid);
+    if (error != std::errc() || end != suffix.data() + dash || pid <= 0) return false;
+    return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Temporaries left by writers that were killed before their rename.
+void removeOrphanedTemporaries(const fs::path& target)
+{
+    const std::string prefix = temporaryPrefix(target);
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folderOf(target), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix) && name.find('-', prefix.size()) != std::string::npos &&
+            writerIsGone(std::string_view(name).substr(prefix.size())))
+            fs::remove(entry.path(), error);
+    }
+}
+
 }  // namespace
 
 std::optional<std::string> readWholeFile(const fs::path& path, std::error_code& error)
@@ -135,6 +162,7 @@ std::error_code replaceFileDurably(const fs::path& path, std::string_view conten
     if (auto error = temporary.error()) return error;
     if (auto error = temporary.fill(content, target)) return error;
     if (auto error = temporary.renameOver(target)) return error;
+    removeOrphanedTemporaries(target);
     return syncFolder(folderOf(target));
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <random>
@@ -96,7 +97,10 @@ TEST(IniCrashSafety, KilledWritersLeaveOldOrNewValues)
     test::writeBytes(path, fileText({}));
 
     std::mt19937 random(20150715);
-    std::uniform_int_distribution<long> delay(0, 2 * writeTime.count() + 200);
+    // A forked writer needs a few milliseconds before its first write even
+    // begins; on a fast disk two write times alone would kill it before that.
+    constexpr long kWriterStartUs = 5000;
+    std::uniform_int_distribution<long> delay(0, 2 * writeTime.count() + kWriterStartUs);
     constexpr int kKills = 200;
     int done = 0;
     int leftovers = 0;
@@ -122,6 +126,25 @@ TEST(IniCrashSafety, KilledWritersLeaveOldOrNewValues)
     RecordProperty("writes_done", done);
     RecordProperty("temporaries_left", leftovers);
     RecordProperty("write_us", static_cast<int>(writeTime.count()));
+}
+
+TEST(IniCrashSafety, TheNextWriteRemovesTemporariesOfGoneWriters)
+{
+    ScratchFolder folder;
+    const auto path = folder / "crash.ini";
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string orphan = ".crash.ini.tmp" + std::to_string(gone) + "-0";
+    const std::string alive = ".crash.ini.tmp" + std::to_string(::getppid()) + "-0";  // a writer still running
+    test::writeBytes(folder / orphan, "half a file");
+    test::writeBytes(folder / alive, "being written");
+
+    IniFile(path).writeInteger("Crash", "A", 1);
+    const auto names = test::fileNames(folder.path());
+    EXPECT_EQ(std::count(names.begin(), names.end(), orphan), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), alive), 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "history/decimal_text.h"
 #include "history/record_line.h"
 #include "history/record_readers.h"
+#include "settings/text_encoding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,8 +56,11 @@ void checkShapes(std::string_view line, const Fields& f)
     }
     for (const std::string* part : {&f.hm, &f.outs, &f.date, &f.time})
         FUZZ_CHECK(line.find(*part) != std::string_view::npos);
-    FUZZ_CHECK(f.outs.size() <= 8 && (f.outs.empty() || !isBlank(f.outs.front())));
-    FUZZ_CHECK(f.heater == (f.outs.size() >= 2 && f.outs[1] == '2'));
+    // At most 8 characters, and no UTF-8 sequence of the line cut in two.
+    FUZZ_CHECK(firstCharacters(f.outs, 8) == f.outs && (f.outs.empty() || !isBlank(f.outs.front())));
+    FUZZ_CHECK(!isValidUtf8(line) || isValidUtf8(f.outs));
+    const std::size_t second = firstCharacters(f.outs, 1).size();
+    FUZZ_CHECK(f.heater == (second < f.outs.size() && f.outs[second] == '2'));
 }
 
 std::string firstPointToComma(std::string text)

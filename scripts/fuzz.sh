@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang into build-fuzz/ and runs each one
-# for the given number of seconds (default 60). The corpus grows in
+# (or the ones named: scripts/fuzz.sh SECONDS [TARGET...]) for the given
+# number of seconds (default 60). The corpus grows in
 # build-fuzz/corpus/<target>/, starting from fuzz/seeds/<target>/; crashing
-# inputs land in build-fuzz/artifacts/<target>/. Not part of CI.
+# inputs land in build-fuzz/artifacts/<target>/. FUZZ_BUILD names another
+# build folder. Not part of CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
-build=build-fuzz
-targets=(fuzz_receiver_decoder fuzz_readers)
+shift $(($# > 0 ? 1 : 0))
+build=${FUZZ_BUILD:-build-fuzz}  # another folder for a second run beside this one
+targets=(fuzz_receiver_decoder fuzz_readers fuzz_ini fuzz_hex_text)
+(($#)) && targets=("$@")
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DINCUBATOR_BUILD_FUZZ=ON -DINCUBATOR_BUILD_GUI=OFF -DINCUBATOR_BUILD_BENCH=OFF >/dev/null

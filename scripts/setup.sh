@@ -4,32 +4,52 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Real package names (not virtual ones, which dpkg never reports installed).
 packages=(
   build-essential cmake pkg-config
   googletest libgtest-dev libbenchmark-dev
-  qt6-base-dev libqt6serialport6-dev libgl-dev
+  qt6-base-dev qt6-serialport-dev libgl-dev
+  qt6-translations-l10n
   libcanberra-dev
   socat locales
 )
 
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null; then
+    sudo "$@"
+  else
+    echo "setup.sh: not root and no sudo to run: $*" >&2
+    return 1
+  fi
+}
+
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
 missing=()
 for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  installed "$package" || missing+=("$package")
 done
 if ((${#missing[@]})); then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  echo "setup.sh: installing ${missing[*]}"
+  # Another apt or dpkg (an unattended upgrade) may hold the lock for a while.
+  apt_options=(-qq -o DPkg::Lock::Timeout=60)
+  if ! as_root apt-get "${apt_options[@]}" update ||
+     ! as_root env DEBIAN_FRONTEND=noninteractive apt-get "${apt_options[@]}" install -y --no-install-recommends "${missing[@]}"; then
+    echo "setup.sh: could not install the packages this build needs: ${missing[*]}" >&2
+    echo "setup.sh: install them (apt-get install ${missing[*]}) and run again" >&2
+    exit 1
+  fi
 fi
 
 # A locale with a decimal comma, so tests can show that the record lines do
 # not follow the machine's locale.
 if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf8$'; then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" sed -i 's/^# *ru_RU.UTF-8 UTF-8/ru_RU.UTF-8 UTF-8/' /etc/locale.gen
-  "${sudo_cmd[@]}" locale-gen >/dev/null
+  as_root sed -i 's/^# *ru_RU.UTF-8 UTF-8/ru_RU.UTF-8 UTF-8/' /etc/locale.gen
+  as_root locale-gen >/dev/null
 fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -33,8 +33,7 @@ std::optional<GetRequest> parseGetOptions(const Arguments& args, std::size_t fir
 
 int usageError()
 {
-    std::cerr << "incubator-tool config: wants get FILE SECTION KEY [--int|--bool|--text] [--default VALUE]\n"
-                 "                       or set FILE SECTION KEY VALUE\n";
+    printCommandUsage(std::cerr, "config");
     return 2;
 }
 

@@ -3,9 +3,9 @@
 #include "tool_commands.h"
 
 #include "link/frame_receiver.h"
+#include "link/hex_text.h"
 #include "link/telemetry_frame.h"
 
-#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <iostream>
@@ -14,23 +14,6 @@
 
 namespace incubator::tool {
 namespace {
-
-std::optional<std::vector<std::uint8_t>> parseHexPairs(const std::string& line)
-{
-    std::vector<std::uint8_t> bytes;
-    std::string digits;
-    for (const char c : line) {
-        if (c == ' ' || c == '\t' || c == '\r') {
-            if (digits.size() % 2 != 0) return std::nullopt;  // a pair split by a blank
-            continue;
-        }
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-        digits += c;
-        if (digits.size() % 2 == 0) bytes.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(digits.size() - 2), nullptr, 16)));
-    }
-    if (digits.size() % 2 != 0) return std::nullopt;
-    return bytes;
-}
 
 bool isBlankLine(const std::string& line)
 {
@@ -79,7 +62,7 @@ int runDecode(const Arguments& args)
             }
         } else {
             std::cerr << "incubator-tool decode: unknown option '" << args[i] << "'\n";
-            printUsage(std::cerr);
+            printCommandUsage(std::cerr, "decode");
             return 2;
         }
     }

@@ -3,40 +3,92 @@
 
 #include "tool_commands.h"
 
+#include <algorithm>
 #include <iostream>
-#include <map>
+#include <string_view>
+#include <vector>
 
 namespace incubator::tool {
+namespace {
 
-void printUsage(std::ostream& out)
+struct Usage {
+    const char* synopsis;     // what follows "incubator-tool "
+    const char* description;  // lines indented by six spaces
+};
+
+struct Command {
+    const char* name;
+    int (*run)(const Arguments&);
+    std::vector<Usage> usage;
+};
+
+const std::vector<Command>& commands()
 {
-    out << "usage: incubator-tool COMMAND [ARGS]\n"
-           "\n"
-           "commands:\n"
-           "  decode [--sht10] [--no-round] [--at \"dd.mm.yy hh:mm:ss\"]\n"
+    static const std::vector<Command> all = {
+        {"decode", runDecode,
+         {{"decode [--sht10] [--no-round] [--at \"dd.mm.yy hh:mm:ss\"]",
            "      reads deliveries of bytes as hexadecimal pairs, one per line (an empty\n"
-           "      line is a silence), and prints the record line of every frame received\n"
-           "  humidity DRY WET\n"
-           "      relative humidity of two raw words (sixteenths of a degree)\n"
-           "  fields\n"
+           "      line is a silence), and prints the record line of every frame received\n"}}},
+        {"humidity", runHumidity,
+         {{"humidity DRY WET", "      relative humidity of two raw words (sixteenths of a degree)\n"}}},
+        {"fields", runFields,
+         {{"fields",
            "      prints the fields of each record line on standard input, tab-separated:\n"
-           "      T1 T2 T3 HM OUT date time heater\n"
-           "  config get FILE SECTION KEY [--int|--bool|--text] [--default VALUE]\n"
+           "      T1 T2 T3 HM OUT date time heater\n"}}},
+        {"config", runConfig,
+         {{"config get FILE SECTION KEY [--int|--bool|--text] [--default VALUE]",
            "      prints one key of a configuration file as the monitor reads it (text\n"
-           "      unless told; a missing or invalid value gives the default)\n"
-           "  config set FILE SECTION KEY VALUE\n"
-           "      writes one key durably, keeping the rest of the file as it was\n"
-           "  sim [--device PATH | --pty] [--sht10] [--rate FPS] [--seed N]\n"
+           "      unless told; a missing or invalid value gives the default)\n"},
+          {"config set FILE SECTION KEY VALUE",
+           "      writes one key durably, keeping the rest of the file as it was\n"}}},
+        {"sim", runSim,
+         {{"sim [--device PATH | --pty] [--sht10] [--rate FPS] [--seed N]\n"
            "      [--scenario normal|excursion|silences] [--corrupt FRACTION]\n"
-           "      [--count N] [--duration SECONDS]\n"
+           "      [--count N] [--duration SECONDS]",
            "      plays a simulated incubator controller in real time: writes its frames\n"
            "      (FPS a second, default 1, at most 60; 53.3 with --sht10) to a serial\n"
            "      device set to raw 4800 8N1, or by default to a pseudo-terminal of its\n"
            "      own whose path is the first line printed. A FRACTION of the frames get\n"
            "      a wrong check byte. Runs until N frames or SECONDS are done, or until\n"
-           "      interrupted; a pseudo-terminal's last bytes wait up to 3 s for a reader\n"
+           "      interrupted; a pseudo-terminal's last bytes wait up to 3 s for a reader\n"}}},
+    };
+    return all;
+}
+
+const Command* findCommand(std::string_view name)
+{
+    for (const Command& command : commands())
+        if (name == command.name) return &command;
+    return nullptr;
+}
+
+bool asksForHelp(const Arguments& args)
+{
+    return std::any_of(args.begin(), args.end(), [](const std::string& arg) { return arg == "--help" || arg == "-h"; });
+}
+
+}  // namespace
+
+void printUsage(std::ostream& out)
+{
+    out << "usage: incubator-tool COMMAND [ARGS]\n\ncommands:\n";
+    for (const Command& command : commands())
+        for (const Usage& usage : command.usage) out << "  " << usage.synopsis << '\n' << usage.description;
+    out << "  COMMAND --help\n"
+           "      the usage of one command\n"
            "  --help\n"
            "      this text\n";
+}
+
+void printCommandUsage(std::ostream& out, std::string_view name)
+{
+    const Command* command = findCommand(name);
+    if (!command) return printUsage(out);
+    const char* lead = "usage: ";
+    for (const Usage& usage : command->usage) {
+        out << lead << "incubator-tool " << usage.synopsis << '\n' << usage.description;
+        lead = "   or: ";
+    }
 }
 
 }  // namespace incubator::tool
@@ -44,25 +96,21 @@ void printUsage(std::ostream& out)
 int main(int argc, char** argv)
 {
     using namespace incubator::tool;
-    using Command = int (*)(const Arguments&);
-    const std::map<std::string, Command> commands = {
-        {"decode", runDecode},
-        {"humidity", runHumidity},
-        {"fields", runFields},
-        {"config", runConfig},
-        {"sim", runSim},
-    };
-
     const Arguments all(argv + 1, argv + argc);
     if (!all.empty() && (all[0] == "--help" || all[0] == "-h")) {
         printUsage(std::cout);
         return 0;
     }
-    const auto command = all.empty() ? commands.end() : commands.find(all[0]);
-    if (command == commands.end()) {
+    const Command* command = all.empty() ? nullptr : findCommand(all[0]);
+    if (!command) {
         if (!all.empty()) std::cerr << "incubator-tool: unknown command '" << all[0] << "'\n";
         printUsage(std::cerr);
         return 2;
     }
-    return command->second(Arguments(all.begin() + 1, all.end()));
+    const Arguments args(all.begin() + 1, all.end());
+    if (asksForHelp(args)) {
+        printCommandUsage(std::cout, command->name);
+        return 0;
+    }
+    return command->run(args);
 }

@@ -157,7 +157,7 @@ std::optional<SimArguments> parseArguments(const Arguments& args)
             pty = true;
         } else if (!takesValue(option)) {
             std::cerr << "incubator-tool sim: unknown option '" << option << "'\n";
-            printUsage(std::cerr);
+            printCommandUsage(std::cerr, "sim");
             return std::nullopt;
         } else if (i + 1 == args.size() || !applyValue(parsed, option, args[i + 1])) {
             std::cerr << "incubator-tool sim: " << option << " wants a valid value"

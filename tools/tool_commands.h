@@ -4,6 +4,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace incubator::tool {
@@ -16,7 +17,9 @@ int runFields(const Arguments& args);
 int runConfig(const Arguments& args);
 int runSim(const Arguments& args);
 
-// Prints the usage text to `out`.
+// Prints the usage of every command to `out`.
 void printUsage(std::ostream& out);
+// Prints the usage of one command to `out`; `command` is its name.
+void printCommandUsage(std::ostream& out, std::string_view command);
 
 }  // namespace incubator::tool

@@ -42,4 +42,13 @@ void recomputeThresholds(const ThresholdTexts& texts, AlarmThresholds& limits)
 
 std::string temperatureThresholdText(int tenths) { return formatFixed(tenths / 10.0, 1); }
 
+std::optional<std::string> storedThresholdText(ThresholdKind kind, int stored)
+{
+    if (stored < 0) return std::nullopt;  // neither key filter lets a sign through
+    if (kind == ThresholdKind::Humidity) return std::to_string(stored);
+    std::string text = temperatureThresholdText(stored);
+    if (tenthsFromText(text) != stored) return std::nullopt;
+    return text;
+}
+
 }  // namespace incubator

@@ -24,8 +24,17 @@ std::optional<int> tenthsFromText(std::string_view text);
 // it and all after it keep their previous ones.
 void recomputeThresholds(const ThresholdTexts& texts, AlarmThresholds& limits);
 
-// The text an edit shows for a stored limit: tenths as "00.0" ("39,0",
-// "05,0"), humidity as a plain integer.
+// The text a temperature edit shows for a stored limit in tenths: "00.0"
+// ("39,0", "05,0").
 std::string temperatureThresholdText(int tenths);
+
+// Which of the two key filters an edit has.
+enum class ThresholdKind { Temperature, Humidity };
+
+// The text an edit shows for a stored limit (humidity as a plain integer), or
+// nothing when the edit cannot hold it: the text has a character its key
+// filter refuses (a minus sign), or it does not convert back to the same
+// limit ("100000000,1" converts to nothing at all).
+std::optional<std::string> storedThresholdText(ThresholdKind kind, int stored);
 
 }  // namespace incubator

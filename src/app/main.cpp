@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLibraryInfo>
 #include <QSocketNotifier>
 
 #include <chrono>
@@ -87,6 +88,9 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
+    if (!incubator::installQtTranslations(app))
+        qWarning("qtbase_ru.qm is missing from %s: Qt's own dialogs stay in English",
+                 qPrintable(QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
     QApplication::setApplicationDisplayName(QStringLiteral("Инкубатор"));
     QApplication::setQuitOnLastWindowClosed(false);  // the tray icon keeps it running
     QCommandLineParser options;

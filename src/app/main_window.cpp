@@ -4,6 +4,7 @@
 
 #include "app/app_icon.h"
 #include "app/tray_icon.h"
+#include "chart/chart_math.h"
 #include "chart/floating_value_window.h"
 #include "chart/graph_m.h"
 #include "history/history_memo.h"
@@ -30,6 +31,40 @@ namespace {
 
 constexpr int kMinimumWidth = 557;
 constexpr int kMinimumHeight = 400;
+constexpr int kWindowFontPoints = 8;
+
+// First view of the value bars: 20...70, where T1, T2, T3, the humidity and
+// every threshold but the highest humidity ones are seen at once. Stored
+// positions still win.
+constexpr int kFirstGainPosition = 0;
+constexpr int kFirstLevelPosition = 300;
+
+// The history list's own font: the design's 8 points, narrowed so that a
+// whole record line fits the list at the window's first size. DejaVu comes
+// with fontconfig on Debian; a missing narrow face is narrowed by Qt.
+const char* const kHistoryFontFamily = "DejaVu Sans";
+constexpr int kHistoryFontPoints = 8;
+constexpr int kHistoryFontStretch = 68;
+
+// The window's own surface between its controls: moves over it hide the
+// floating value window, as the form's background did.
+class WindowSurface final : public QWidget {
+public:
+    explicit WindowSurface(std::function<void()> pointerMoved) : pointerMoved_(std::move(pointerMoved))
+    {
+        setMouseTracking(true);
+    }
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        pointerMoved_();
+        QWidget::mouseMoveEvent(event);
+    }
+
+private:
+    std::function<void()> pointerMoved_;
+};
 
 template <typename Widget, typename... Args>
 Widget* named(const char* objectName, Args&&... args)
@@ -54,25 +89,19 @@ QLabel* valuePanel(const char* objectName)
     panel->setAlignment(Qt::AlignCenter);
     panel->setAutoFillBackground(true);
     QFont font = panel->font();
-    font.setPointSize(14);
+    font.setPointSize(12);
     font.setBold(true);
     panel->setFont(font);
-    panel->setMinimumWidth(90);
+    panel->setMinimumWidth(panel->fontMetrics().horizontalAdvance(QStringLiteral("00,0°C")) + 6);
     return panel;
-}
-
-QLineEdit* thresholdEdit(const char* objectName)
-{
-    auto* edit = named<QLineEdit>(objectName);
-    edit->setMaximumWidth(52);
-    return edit;
 }
 
 QGroupBox* thresholdGroup(const char* objectName, const QString& title, QLineEdit* high, QLineEdit* low)
 {
     auto* group = named<QGroupBox>(objectName, title);
     auto* grid = new QGridLayout(group);
-    grid->setContentsMargins(4, 2, 4, 2);
+    grid->setContentsMargins(3, 1, 3, 1);
+    grid->setSpacing(2);
     grid->addWidget(new QLabel(QStringLiteral("Выше")), 0, 0);
     grid->addWidget(high, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Ниже")), 1, 0);
@@ -109,6 +138,12 @@ TForm1::TForm1(MainWindowEnvironment environment, QWidget* parent)
     setWindowIcon(applicationIcon());
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(584, 703);
+    // The design's 8 points, narrowed to the width of the design's font so
+    // that the controls leave the history list a whole record line.
+    QFont windowFont = font();
+    windowFont.setPointSize(kWindowFontPoints);
+    windowFont.setStretch(QFont::SemiCondensed);
+    setFont(windowFont);
 
     ComPort1 = new TComPort(this);
     ComPort1->setObjectName(QStringLiteral("ComPort1"));
@@ -125,11 +160,14 @@ TForm1::TForm1(MainWindowEnvironment environment, QWidget* parent)
 
 TForm1::~TForm1() = default;
 
+QWidget* TForm1::windowSurface()
+{
+    return new WindowSurface([this] { FormMouseMove(); });
+}
+
 void TForm1::buildLayout()
 {
-    auto* central = new QWidget;
-    central->setMouseTracking(true);  // moves over the background hide the floating window
-    central->installEventFilter(this);
+    QWidget* central = windowSurface();
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(4, 4, 4, 0);
     column->setSpacing(3);
@@ -153,14 +191,16 @@ void TForm1::buildLayout()
 
 QWidget* TForm1::buildChartArea()
 {
-    auto* area = new QWidget;
+    QWidget* area = windowSurface();
     auto* grid = new QGridLayout(area);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(2);
 
     GraphM1 = named<TGraphM>("GraphM1");
-    ScrollBarGainY = scrollBar("ScrollBarGainY", Qt::Vertical, 240, 120);
-    ScrollBarPosY = scrollBar("ScrollBarPosY", Qt::Vertical, 700, 200);
+    ScrollBarGainY = scrollBar("ScrollBarGainY", Qt::Vertical, 240, kFirstGainPosition);
+    ScrollBarGainY->setToolTip(QStringLiteral("Масштаб по вертикали: ниже — крупнее"));
+    ScrollBarPosY = scrollBar("ScrollBarPosY", Qt::Vertical, LevelBarMaximum, kFirstLevelPosition);
+    ScrollBarPosY->setToolTip(QStringLiteral("Сдвиг по вертикали: выше — большие значения"));
     grid->addWidget(GraphM1, 0, 0, 1, 3);
     grid->addWidget(ScrollBarGainY, 0, 3);
     grid->addWidget(ScrollBarPosY, 0, 4);
@@ -170,6 +210,8 @@ QWidget* TForm1::buildChartArea()
     ScrollBarAllGraf = scrollBar("ScrollBarAllGraf", Qt::Horizontal, 1, 0);
     ScrollBarAllGraf->setPageStep(1);
     ScrollBarAllGraf->setSingleStep(1);
+    // Replaced by the line at the bar's position from its first move on.
+    ScrollBarAllGraf->setToolTip(QStringLiteral("Прокрутка истории: какие строки показывает график"));
     grid->addWidget(LabelBeginPoint, 1, 0);
     grid->addWidget(ScrollBarAllGraf, 1, 1);
     grid->addWidget(LabelEndPoint, 1, 2, 1, 3);
@@ -177,6 +219,7 @@ QWidget* TForm1::buildChartArea()
     auto* controls = new QHBoxLayout;
     ScrollBarXScale = scrollBar("ScrollBarXScale", Qt::Horizontal, 5000, 100);
     ScrollBarXScale->setMinimumWidth(120);
+    ScrollBarXScale->setToolTip(QStringLiteral("Длина графика: правее — больше отсчётов"));
     SpBtnDetails = named<QPushButton>("SpBtnDetails", QStringLiteral("Тчк"));
     SpBtnDetails->setCheckable(true);
     SpBtnDetails->setMaximumWidth(40);
@@ -204,44 +247,52 @@ QWidget* TForm1::buildChartArea()
 
 QWidget* TForm1::buildBottomArea()
 {
-    auto* area = new QWidget;
+    QWidget* area = windowSurface();
     auto* row = new QHBoxLayout(area);
     row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(3);
     Memo1 = named<THistoryMemo>("Memo1");
+    QFont historyFont(QString::fromLatin1(kHistoryFontFamily), kHistoryFontPoints);
+    historyFont.setStretch(kHistoryFontStretch);
+    Memo1->setFont(historyFont);
     row->addWidget(Memo1, 1);
 
-    auto* right = new QVBoxLayout;
-    right->addWidget(buildThresholdGroups());
-    right->addWidget(buildValuePanels());
-    right->addWidget(buildPortAndLegend());
-    right->addStretch();
+    // Three columns: the threshold groups over the value panels over the
+    // port button and the legend, as narrow as their texts allow so that the
+    // history list gets the width of a whole record line.
+    auto* right = new QGridLayout;
+    right->setSpacing(2);
+    addThresholdGroups(*right, 0);
+    addValuePanels(*right, 1);
+    addPortAndLegend(*right, 2);
+    right->setRowStretch(3, 1);
     row->addLayout(right);
     return area;
 }
 
-QWidget* TForm1::buildThresholdGroups()
+void TForm1::addThresholdGroups(QGridLayout& grid, int row)
 {
-    auto* groups = new QWidget;
-    auto* row = new QHBoxLayout(groups);
-    row->setContentsMargins(0, 0, 0, 0);
-    EditT1H = thresholdEdit("EditT1H");
-    EditT1L = thresholdEdit("EditT1L");
-    EditT2H = thresholdEdit("EditT2H");
-    EditT2L = thresholdEdit("EditT2L");
-    EditT3H = thresholdEdit("EditT3H");
-    EditT3L = thresholdEdit("EditT3L");
+    const int editWidth = fontMetrics().horizontalAdvance(QStringLiteral("00,00")) + 12;
+    const auto edit = [editWidth](const char* objectName) {
+        auto* created = named<QLineEdit>(objectName);
+        created->setMaximumWidth(editWidth);
+        return created;
+    };
+    EditT1H = edit("EditT1H");
+    EditT1L = edit("EditT1L");
+    EditT2H = edit("EditT2H");
+    EditT2L = edit("EditT2L");
+    EditT3H = edit("EditT3H");
+    EditT3L = edit("EditT3L");
     GroupBox1 = thresholdGroup("GroupBox1", QStringLiteral("Т1 Тревога"), EditT1H, EditT1L);
     GroupBox2 = thresholdGroup("GroupBox2", QStringLiteral("Т2 Тревога"), EditT2H, EditT2L);
     GroupBox3 = thresholdGroup("GroupBox3", QStringLiteral("Влажность"), EditT3H, EditT3L);
-    for (QGroupBox* group : {GroupBox1, GroupBox2, GroupBox3}) row->addWidget(group);
-    return groups;
+    int column = 0;
+    for (QGroupBox* group : {GroupBox1, GroupBox2, GroupBox3}) grid.addWidget(group, row, column++);
 }
 
-QWidget* TForm1::buildValuePanels()
+void TForm1::addValuePanels(QGridLayout& grid, int row)
 {
-    auto* panels = new QWidget;
-    auto* row = new QHBoxLayout(panels);
-    row->setContentsMargins(0, 0, 0, 0);
     Panel1 = valuePanel("Panel1");
     Panel2 = valuePanel("Panel2");
     Panel3 = named<QFrame>("Panel3");
@@ -250,37 +301,39 @@ QWidget* TForm1::buildValuePanels()
     LbT3HM = named<QLabel>("LbT3HM");
     LbT3HM->setAlignment(Qt::AlignCenter);
     QFont font = LbT3HM->font();
-    font.setPointSize(11);
+    font.setPointSize(10);
     font.setBold(true);
     LbT3HM->setFont(font);
     auto* inner = new QVBoxLayout(Panel3);
-    inner->setContentsMargins(2, 2, 2, 2);
+    inner->setContentsMargins(1, 1, 1, 1);
     inner->addWidget(LbT3HM);
-    Panel3->setMinimumWidth(90);
+    int column = 0;
     for (QFrame* panel : {static_cast<QFrame*>(Panel1), static_cast<QFrame*>(Panel2), Panel3}) {
-        panel->setMinimumHeight(48);
-        row->addWidget(panel);
+        panel->setMinimumHeight(44);
+        grid.addWidget(panel, row, column++);
     }
-    return panels;
 }
 
-QWidget* TForm1::buildPortAndLegend()
+void TForm1::addPortAndLegend(QGridLayout& grid, int row)
 {
-    auto* box = new QWidget;
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* port = new QHBoxLayout;
+    port->setSpacing(3);
     SpBtnOpenCom = named<QPushButton>("SpBtnOpenCom", QStringLiteral("Старт"));
+    // As wide as "Старт" needs, not the style's 80 pixels.
+    SpBtnOpenCom->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("Старт")) + 16);
     ComLed1 = named<TComLed>("ComLed1");
     ComLed1->setComPort(ComPort1);
-    row->addWidget(SpBtnOpenCom);
-    row->addWidget(ComLed1);
+    port->addWidget(SpBtnOpenCom, 1);
+    port->addWidget(ComLed1);
+    grid.addLayout(port, row, 0);
 
     Panel4 = named<QFrame>("Panel4");
     Panel4->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel4->setAutoFillBackground(true);
     Panel4->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* legend = new QHBoxLayout(Panel4);
-    legend->setContentsMargins(4, 2, 4, 2);
+    legend->setContentsMargins(3, 1, 3, 1);
+    legend->setSpacing(4);
     LbColorT1 = legendLabel("LbColorT1", QStringLiteral("T1"));
     LbColorT2 = legendLabel("LbColorT2", QStringLiteral("T2"));
     LbColorT3 = legendLabel("LbColorT3", QStringLiteral("T3"));
@@ -292,8 +345,7 @@ QWidget* TForm1::buildPortAndLegend()
         legend->addWidget(label);
         label->installEventFilter(this);
     }
-    row->addWidget(Panel4, 1);
-    return box;
+    grid.addWidget(Panel4, row, 1, 1, 2);
 }
 
 void TForm1::buildMenus()

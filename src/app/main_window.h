@@ -5,8 +5,10 @@
 
 #include "alarms/alarm_latch.h"
 #include "app/runtime_settings.h"
+#include "history/day_file.h"
 #include "history/record_line.h"
 #include "history/sample_history.h"
+#include "history/unsaved_lines.h"
 #include "link/frame_receiver.h"
 
 #include <QMainWindow>
@@ -21,6 +23,7 @@
 class QAction;
 class QCheckBox;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -47,6 +50,7 @@ class UserDialogs;
 struct MainWindowEnvironment {
     std::filesystem::path configPath;
     std::filesystem::path logFolder;  // the day files of the automatic save
+    std::filesystem::path stateFolder = userStateFolder();  // unsaved lines when the configuration's folder refuses them
     UserDialogs* dialogs = nullptr;
     std::function<LocalDateTime()> clock;
 };
@@ -133,14 +137,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void buildLayout();
     QWidget* buildChartArea();
     QWidget* buildBottomArea();
-    QWidget* buildThresholdGroups();
-    QWidget* buildValuePanels();
-    QWidget* buildPortAndLegend();
+    void addThresholdGroups(QGridLayout& grid, int row);
+    void addValuePanels(QGridLayout& grid, int row);
+    void addPortAndLegend(QGridLayout& grid, int row);
+    QWidget* windowSurface();
     void buildMenus();
     void buildTimers();
     void buildTray();
@@ -148,6 +154,11 @@ private:
 
     bool TrayIcon1Startup();
     void restoreFromConfiguration(IniFile& ini);
+    void restoreGeometry(IniFile& ini);
+    void restoreThresholds(IniFile& ini);
+    void recoverUnsavedLines();
+    FlushResult flushPendingLines();
+    void flushBeforeClosing(bool mayAsk);
     void applyColours(IniFile& ini);
     void showMainWindow();
     void showBalloonInWindow(const QString& title, const QString& text, int seconds);
@@ -161,6 +172,7 @@ private:
     MainWindowEnvironment env_;
     bool showMainForm_ = true;
     bool closing_ = false;
+    int exitStatus_ = 0;  // 1 when lines did not reach the day file at close
     bool minimizeToTray_ = false;  // MinimizeToTray of the tray icon
     std::optional<std::string> storedPort_;  // the configured port while the demo runs
 

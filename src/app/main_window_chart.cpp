@@ -27,6 +27,9 @@ namespace {
 
 enum Curve { CurveT1 = 0, CurveT2 = 1, CurveT3 = 2, CurveHeater = 3, CrosshairVertical = 4, CrosshairHorizontal = 5, CurveHm = 6 };
 
+// Humidity is drawn apart from T1's black until a colour is stored for it.
+const QColor kFirstHumidityColour(200, 100, 0);
+
 const QString kChartError = QStringLiteral("Ошибка при построении графиков!");
 const QString kFloatingWindowError = QStringLiteral("Ошибка плавающего окна!");
 
@@ -177,7 +180,10 @@ void TForm1::GraphM1MouseMove(int x, int y)
     }
 }
 
-void TForm1::FormMouseMove() { FormHint->hide(); }
+void TForm1::FormMouseMove()
+{
+    if (FormHint) FormHint->hide();  // an error box during creation comes before the floating window
+}
 
 void TForm1::PMenuWindowClick() { Runtime.ShowWindow = PMenuWindow->isChecked(); }
 
@@ -185,8 +191,9 @@ void TForm1::applyColours(IniFile& ini)
 {
     TCurves& curves = GraphM1->Curves();
     const std::pair<QLabel*, const IntKey*> legend[] = {
-        {LbColorT1, &keys::ColorT1}, {LbColorT2, &keys::ColorT2}, {LbColorT3, &keys::ColorT3}, {LbHmColor, &keys::ColorHm}};
+        {LbColorT1, &keys::ColorT1}, {LbColorT2, &keys::ColorT2}, {LbColorT3, &keys::ColorT3}};
     for (const auto& [label, key] : legend) setTextColour(label, colourFromRef(read(ini, *key)));
+    setTextColour(LbHmColor, colourFromRef(read(ini, keys::ColorHm, colourRef(kFirstHumidityColour))));
     curves[CurveT1].setColorGraph(LbColorT1->palette().color(QPalette::WindowText));
     curves[CurveT2].setColorGraph(LbColorT2->palette().color(QPalette::WindowText));
     curves[CurveT3].setColorGraph(LbColorT3->palette().color(QPalette::WindowText));
@@ -262,7 +269,7 @@ void TForm1::NFontClick()
     applyMemoFont(*chosen);
 }
 
-// Only the name and the size of a chosen font apply to the list.
+// Only the name and the size of a chosen font apply; the list keeps its narrowing.
 void TForm1::applyMemoFont(const QFont& font)
 {
     QFont listFont = Memo1->font();
@@ -290,8 +297,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         static_cast<QLineEdit*>(watched)->insert(QStringLiteral(","));  // the decimal comma
         return true;
     }
-    if (event->type() == QEvent::MouseMove && watched == centralWidget()) FormMouseMove();
     return QMainWindow::eventFilter(watched, event);
+}
+
+// The floating window goes with the pointer when it leaves the window, and
+// never stays over a modal dialog.
+bool TForm1::event(QEvent* event)
+{
+    if (event->type() == QEvent::Leave || event->type() == QEvent::WindowBlocked) FormMouseMove();
+    return QMainWindow::event(event);
 }
 
 }  // namespace incubator

@@ -8,7 +8,7 @@
 #include "app/colour_ref.h"
 #include "app/tray_icon.h"
 #include "app/user_dialogs.h"
-#include "chart/chart_math.h"
+#include "app/window_geometry.h"
 #include "chart/floating_value_window.h"
 #include "chart/graph_m.h"
 #include "history/day_file.h"
@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSaveFile>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -31,6 +32,45 @@ namespace incubator {
 namespace {
 
 bool isNormalState(const QWidget& window) { return !(window.isMaximized() || window.isMinimized()); }
+
+// The screens' areas free of task bars and docks, the primary screen first.
+std::vector<DesktopRect> availableScreenAreas()
+{
+    std::vector<DesktopRect> areas;
+    const auto add = [&areas](const QScreen* screen) {
+        const QRect area = screen->availableGeometry();
+        areas.push_back({area.x(), area.y(), area.width(), area.height()});
+    };
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary != nullptr) add(primary);
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != primary) add(screen);
+    return areas;
+}
+
+QString replacedThresholdsText(const QStringList& keys)
+{
+    if (keys.size() == 1)
+        return QStringLiteral("Порог %1 из файла настроек вне пределов, взято значение по умолчанию").arg(keys.front());
+    return QStringLiteral("Пороги %1 из файла настроек вне пределов, взяты значения по умолчанию")
+        .arg(keys.join(QStringLiteral(", ")));
+}
+
+QString reason(const std::error_code& error) { return QString::fromStdString(error.message()); }
+
+QString pathText(const std::filesystem::path& file) { return QString::fromStdString(file.string()); }
+
+QString flushFailureText(const std::filesystem::path& dayFile, const std::error_code& error)
+{
+    return QStringLiteral("Не удалось дописать статистику в %1 (%2).").arg(pathText(dayFile), reason(error));
+}
+
+QString spillText(const SpillResult& spill)
+{
+    if (spill.error)
+        return QStringLiteral("Сохранить строки отдельно тоже не удалось (%1): они потеряны.").arg(reason(spill.error));
+    return QStringLiteral("Строки сохранены в %1 и будут дописаны при следующем запуске.").arg(pathText(spill.file));
+}
 
 }  // namespace
 
@@ -44,6 +84,7 @@ bool TForm1::TrayIcon1Startup()
 void TForm1::FormCreate()
 {
     TrayIcon1->setIconVisible(true);
+    recoverUnsavedLines();
     try {
         IniFile ini(env_.configPath);
         ComPort1->LoadSettings(ini);
@@ -51,7 +92,9 @@ void TForm1::FormCreate()
     } catch (const std::exception& error) {
         reportError(error);
     }
-    GraphM1->setMaxXValue(chartWindowLength(ScrollBarXScale->value()));
+    // The axis length, and the history bar's page step that otherwise keeps its
+    // laid-out 1 until the scale bar first moves.
+    ScrollBarXScaleChange();
     ScrollBarGainYChange();
     PMenuWindow->setChecked(Runtime.ShowWindow);
 }
@@ -59,8 +102,7 @@ void TForm1::FormCreate()
 // The configuration's values, in the order the window has always applied them.
 void TForm1::restoreFromConfiguration(IniFile& ini)
 {
-    move(read(ini, keys::FormLeft), read(ini, keys::FormTop));
-    resize(read(ini, keys::FormWidth), read(ini, keys::FormHeight));
+    restoreGeometry(ini);
     minimizeToTray_ = read(ini, keys::FormMinToTrey);
     setWindowState(read(ini, keys::FormInitMax) ? Qt::WindowMaximized : Qt::WindowNoState);
 
@@ -70,12 +112,7 @@ void TForm1::restoreFromConfiguration(IniFile& ini)
     ScrollBarPosY->setValue(read(ini, keys::ScrollBarPosY, ScrollBarPosY->value()));
     ScrollBarXScale->setValue(read(ini, keys::ScrollBarXScale, ScrollBarXScale->value()));
 
-    EditT1H->setText(text(temperatureThresholdText(read(ini, keys::AlarmT1Hi))));
-    EditT1L->setText(text(temperatureThresholdText(read(ini, keys::AlarmT1Low))));
-    EditT2H->setText(text(temperatureThresholdText(read(ini, keys::AlarmT2Hi))));
-    EditT2L->setText(text(temperatureThresholdText(read(ini, keys::AlarmT2Low))));
-    EditT3H->setText(QString::number(read(ini, keys::AlarmT3Hi)));
-    EditT3L->setText(QString::number(read(ini, keys::AlarmT3Low)));
+    restoreThresholds(ini);
 
     Runtime.AlarmSoundFile = read(ini, keys::AlarmSound);
     Runtime.T1_enable = read(ini, keys::AlarmT1Enable);
@@ -94,13 +131,63 @@ void TForm1::restoreFromConfiguration(IniFile& ini)
 
     if (read(ini, keys::ComPort1OpenStart)) SpBtnOpenComClick();
     Runtime.SignalOffData = read(ini, keys::ComPort1SignalOffData);
-    Runtime.AutoSaveMinutes = read(ini, keys::LogFileTime);
+    Runtime.AutoSaveMinutes = autoSaveMinutesFromStored(read(ini, keys::LogFileTime));
     TimerSaveFile->setInterval(Runtime.AutoSaveMinutes * 60000);
     if (Runtime.AutoSaveMinutes != 0) TimerSaveFile->start();
     else TimerSaveFile->stop();
 
     EdOfsetNagreCurve->setText(text(read(ini, keys::ScrollBarOfsetNagreCurve)));
     EdHeightNagreCurve->setText(text(read(ini, keys::ScrollBarHeightNagreCurve)));
+}
+
+// A stored size larger than the screens makes the style's painting fail, and
+// a window on a screen that is gone cannot be reached: the stored rectangle is
+// fitted to the screens there are now.
+void TForm1::restoreGeometry(IniFile& ini)
+{
+    const DesktopRect stored{read(ini, keys::FormLeft), read(ini, keys::FormTop), read(ini, keys::FormWidth),
+                             read(ini, keys::FormHeight)};
+    const DesktopRect fitted = fitWindowToScreens(stored, availableScreenAreas(), minimumWidth(), minimumHeight());
+    move(fitted.left, fitted.top);
+    resize(fitted.width, fitted.height);
+}
+
+// Each text set runs the recompute, which stops at the first text that does
+// not convert; one stored limit the edit cannot hold would leave all six at 0.
+// Such a limit is replaced by its key's default, and said once.
+void TForm1::restoreThresholds(IniFile& ini)
+{
+    struct Threshold {
+        QLineEdit* edit;
+        const IntKey& key;
+        ThresholdKind kind;
+    };
+    const Threshold thresholds[] = {
+        {EditT1H, keys::AlarmT1Hi, ThresholdKind::Temperature}, {EditT1L, keys::AlarmT1Low, ThresholdKind::Temperature},
+        {EditT2H, keys::AlarmT2Hi, ThresholdKind::Temperature}, {EditT2L, keys::AlarmT2Low, ThresholdKind::Temperature},
+        {EditT3H, keys::AlarmT3Hi, ThresholdKind::Humidity},    {EditT3L, keys::AlarmT3Low, ThresholdKind::Humidity},
+    };
+    QStringList replaced;
+    for (const Threshold& threshold : thresholds) {
+        auto shown = storedThresholdText(threshold.kind, read(ini, threshold.key));
+        if (!shown) {
+            shown = storedThresholdText(threshold.kind, threshold.key.defaultValue);
+            replaced << QString::fromLatin1(threshold.key.key);
+        }
+        threshold.edit->setText(text(shown.value()));
+    }
+    if (!replaced.isEmpty()) setStatusText(replacedThresholdsText(replaced));
+}
+
+// Lines that the last close could not write go to the day file before any new one.
+void TForm1::recoverUnsavedLines()
+{
+    const auto files = unsavedLinesFiles(env_.configPath, env_.stateFolder);
+    const RecoveryResult recovered = incubator::recoverUnsavedLines(files, env_.logFolder, env_.clock());
+    if (recovered.dayFileCreated) Memo1->clear();
+    for (const RecoveryFailure& failure : recovered.failures)
+        setStatusText(QStringLiteral("Не удалось дописать несохранённые строки из %1 (%2)")
+                          .arg(pathText(failure.file), reason(failure.error)));
 }
 
 void TForm1::FormClose()
@@ -158,12 +245,12 @@ void TForm1::closeEvent(QCloseEvent* event)
     FormHint->hide();
     TrayIcon1->setIconVisible(false);
     event->accept();
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QTimer::singleShot(0, qApp, [status = exitStatus_] { QCoreApplication::exit(status); });
 }
 
 bool TForm1::FormCloseQuery()
 {
-    TimerSaveFileTimer();
+    flushBeforeClosing(true);
     if (Memo1->isModified()) {
         const auto answer = env_.dialogs->ask(this, QStringLiteral("Завершение работы"),
                                               QStringLiteral("Сохранить статистику?"), true);
@@ -176,7 +263,7 @@ bool TForm1::FormCloseQuery()
 
 void TForm1::closeWithoutQuestions()
 {
-    TimerSaveFileTimer();
+    flushBeforeClosing(false);
     ComPort1->Close();
     closing_ = true;
     close();
@@ -193,9 +280,37 @@ void TForm1::startDemo(const QString& portPath)
     if (!ComPort1->Connected()) SpBtnOpenComClick();
 }
 
-void TForm1::TimerSaveFileTimer()
+void TForm1::TimerSaveFileTimer() { flushPendingLines(); }
+
+// A failure keeps PendingLogText whole for the next flush.
+FlushResult TForm1::flushPendingLines()
 {
-    if (flushPendingLog(env_.logFolder, env_.clock(), PendingLogText).dayFileCreated) Memo1->clear();
+    const FlushResult result = flushPendingLog(env_.logFolder, env_.clock(), PendingLogText);
+    if (result.dayFileCreated) Memo1->clear();
+    return result;
+}
+
+// The close path's flush. What still cannot reach the day file after the
+// operator's retries waits in an unsaved-lines file for the next start. The
+// failure is never silent: asked about in a normal close, written to stderr
+// in a stop the system asked for, where no one may answer a box.
+void TForm1::flushBeforeClosing(bool mayAsk)
+{
+    FlushResult flushed = flushPendingLines();
+    const auto failure = [&] { return flushFailureText(dayFilePath(env_.logFolder, env_.clock()), flushed.error); };
+    const QString retryQuestion =
+        QStringLiteral("\nПовторить? Если пропустить, строки будут сохранены отдельно и дописаны при следующем запуске.");
+    while (!PendingLogText.empty() && mayAsk &&
+           env_.dialogs->retryOrGiveUp(this, QStringLiteral("Сохранение статистики"), failure() + retryQuestion))
+        flushed = flushPendingLines();
+    if (PendingLogText.empty()) return;
+
+    exitStatus_ = 1;
+    const SpillResult spill = spillUnsavedLines(unsavedLinesFiles(env_.configPath, env_.stateFolder), PendingLogText);
+    if (!spill.error) PendingLogText.clear();
+    const QString said = failure() + QLatin1Char(' ') + spillText(spill);
+    if (!mayAsk) qWarning("%s", qUtf8Printable(said));
+    else if (spill.error) env_.dialogs->showError(this, said);
 }
 
 void TForm1::NSave1Click()

@@ -2,14 +2,14 @@
 
 #include "app/app_icon.h"
 
-#include <QSystemTrayIcon>
-
 namespace incubator {
 namespace {
 
 constexpr int kMaxHintLength = 127;
 constexpr int kMaxTitleLength = 63;
 constexpr int kMaxTextLength = 255;
+constexpr std::chrono::milliseconds kLongestPlacementWait{3000};
+constexpr std::chrono::milliseconds kPlacementPoll{50};
 
 QSystemTrayIcon::MessageIcon messageIcon(TTrayIcon::BalloonIcon icon)
 {
@@ -24,7 +24,52 @@ QSystemTrayIcon::MessageIcon messageIcon(TTrayIcon::BalloonIcon icon)
 
 }  // namespace
 
-TTrayIcon::TTrayIcon(QObject* parent) : QObject(parent), icon_(new QSystemTrayIcon(applicationIcon(), this))
+QString withQtLineBreaks(const QString& text)
+{
+    QString converted = text;
+    converted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    converted.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return converted;
+}
+
+BalloonQueue::BalloonQueue(std::function<bool()> iconPlaced, std::function<void(const TrayBalloon&)> show,
+                           std::chrono::milliseconds longestWait, QObject* parent)
+    : QObject(parent), iconPlaced_(std::move(iconPlaced)), show_(std::move(show)), longestWait_(longestWait)
+{
+    poll_.setInterval(kPlacementPoll);
+    connect(&poll_, &QTimer::timeout, this, &BalloonQueue::checkIcon);
+}
+
+void BalloonQueue::post(const TrayBalloon& balloon)
+{
+    pending_.push_back(balloon);
+    if (!waited_.isValid()) waited_.start();  // the wait runs from the first balloon on
+    checkIcon();
+}
+
+void BalloonQueue::checkIcon()
+{
+    if (!waitOver_) waitOver_ = iconPlaced_() || waited_.elapsed() >= longestWait_.count();
+    if (waitOver_) showPending();
+    else if (!poll_.isActive()) poll_.start();
+}
+
+void BalloonQueue::showPending()
+{
+    poll_.stop();
+    while (!pending_.empty()) {
+        const TrayBalloon balloon = pending_.front();
+        pending_.pop_front();
+        show_(balloon);
+    }
+}
+
+TTrayIcon::TTrayIcon(QObject* parent)
+    : QObject(parent),
+      icon_(new QSystemTrayIcon(applicationIcon(), this)),
+      balloons_(new BalloonQueue([this] { return iconPlaced(); },
+                                 [this](const TrayBalloon& b) { icon_->showMessage(b.title, b.text, b.icon, b.milliseconds); },
+                                 kLongestPlacementWait, this))
 {
     connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::DoubleClick) emit doubleClicked();
@@ -37,11 +82,22 @@ void TTrayIcon::setIconVisible(bool visible) { icon_->setVisible(visible); }
 
 void TTrayIcon::setMenu(QMenu* menu) { icon_->setContextMenu(menu); }
 
-void TTrayIcon::setHint(const QString& text) { icon_->setToolTip(text.left(kMaxHintLength)); }
+void TTrayIcon::setHint(const QString& text) { icon_->setToolTip(withQtLineBreaks(text.left(kMaxHintLength))); }
+
+QString TTrayIcon::hint() const { return icon_->toolTip(); }
 
 bool TTrayIcon::showsBalloonsInTray() const
 {
     return icon_->isVisible() && QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages();
+}
+
+// An X11 tray embeds the icon a moment after it is shown; until then the icon
+// stands at the screen's origin. A tray that reports no geometry places its
+// balloons itself.
+bool TTrayIcon::iconPlaced() const
+{
+    const QRect geometry = icon_->geometry();
+    return !geometry.isValid() || geometry.topLeft() != QPoint(0, 0);
 }
 
 void TTrayIcon::ShowBalloonHint(const QString& title, const QString& text, BalloonIcon icon, int seconds)
@@ -49,7 +105,7 @@ void TTrayIcon::ShowBalloonHint(const QString& title, const QString& text, Ballo
     const QString shownTitle = title.left(kMaxTitleLength);
     const QString shownText = text.left(kMaxTextLength);
     if (showsBalloonsInTray())
-        icon_->showMessage(shownTitle, shownText, messageIcon(icon), seconds * 1000);
+        balloons_->post({withQtLineBreaks(shownTitle), withQtLineBreaks(shownText), messageIcon(icon), seconds * 1000});
     else
         emit balloonFallback(shownTitle, shownText, seconds);
 }

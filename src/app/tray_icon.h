@@ -3,13 +3,53 @@
 // has no system tray (or its tray shows no messages), balloons are shown in
 // the main window instead, so a warning always reaches the operator.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <chrono>
+#include <deque>
+#include <functional>
 
 class QMenu;
-class QSystemTrayIcon;
 
 namespace incubator {
+
+// The program's texts break lines with CR or CR LF, as Windows does; Qt's
+// tooltips and balloons break them at LF only.
+QString withQtLineBreaks(const QString& text);
+
+struct TrayBalloon {
+    QString title;
+    QString text;
+    QSystemTrayIcon::MessageIcon icon = QSystemTrayIcon::NoIcon;
+    int milliseconds = 0;
+};
+
+// Holds balloons until the tray has placed the icon, since a balloon shown
+// before that points at the screen's corner; after `longestWait` they are
+// shown wherever the icon is. Once the wait is over, balloons pass at once.
+class BalloonQueue : public QObject {
+public:
+    BalloonQueue(std::function<bool()> iconPlaced, std::function<void(const TrayBalloon&)> show,
+                 std::chrono::milliseconds longestWait, QObject* parent = nullptr);
+
+    void post(const TrayBalloon& balloon);
+
+private:
+    void checkIcon();
+    void showPending();
+
+    std::function<bool()> iconPlaced_;
+    std::function<void(const TrayBalloon&)> show_;
+    std::chrono::milliseconds longestWait_;
+    std::deque<TrayBalloon> pending_;
+    QTimer poll_;
+    QElapsedTimer waited_;
+    bool waitOver_ = false;
+};
 
 class TTrayIcon : public QObject {
     Q_OBJECT
@@ -21,6 +61,7 @@ public:
     void setIconVisible(bool visible);
     void setMenu(QMenu* menu);
     void setHint(const QString& text);  // the tooltip; at most 127 characters are kept
+    QString hint() const;
     void ShowBalloonHint(const QString& title, const QString& text, BalloonIcon icon, int seconds);
 
     // True when balloons reach the desktop's own tray.
@@ -34,7 +75,10 @@ signals:
     void balloonClicked();
 
 private:
+    bool iconPlaced() const;
+
     QSystemTrayIcon* icon_;
+    BalloonQueue* balloons_;
 };
 
 }  // namespace incubator

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QCoreApplication;
 class QWidget;
 
 namespace incubator {
@@ -25,6 +26,8 @@ public:
     virtual void showMessage(QWidget* parent, const QString& text) = 0;
     // A question with Yes and No, or Yes, No and Cancel.
     virtual Answer ask(QWidget* parent, const QString& caption, const QString& text, bool withCancel) = 0;
+    // A failure that may pass, with Retry and Ignore: true to try again.
+    virtual bool retryOrGiveUp(QWidget* parent, const QString& caption, const QString& text) = 0;
     // The save dialog; an empty result means the operator cancelled.
     virtual QString saveFileName(QWidget* parent, const QString& proposedName, const QString& filter,
                                  const QString& defaultSuffix) = 0;
@@ -35,12 +38,18 @@ public:
                                             const std::function<void(const QFont&)>& apply) = 0;
 };
 
+// Qt's own texts (standard buttons, dialogs, context menus) in Russian,
+// whatever the system's language: the program's own texts are Russian.
+// False when Qt's Russian translation is not installed.
+bool installQtTranslations(QCoreApplication& application);
+
 // The real dialogs of Qt Widgets.
 class QtUserDialogs final : public UserDialogs {
 public:
     void showError(QWidget* parent, const QString& text) override;
     void showMessage(QWidget* parent, const QString& text) override;
     Answer ask(QWidget* parent, const QString& caption, const QString& text, bool withCancel) override;
+    bool retryOrGiveUp(QWidget* parent, const QString& caption, const QString& text) override;
     QString saveFileName(QWidget* parent, const QString& proposedName, const QString& filter,
                          const QString& defaultSuffix) override;
     std::optional<QColor> chooseColour(QWidget* parent, const QColor& current) override;

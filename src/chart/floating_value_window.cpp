@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace incubator {
 namespace {
@@ -46,6 +47,18 @@ TFormHint::TFormHint(QWidget* owner)
     for (QLabel* label : {Label4, Label1, Label2, Label3, Label5}) column->addWidget(label);
     setLayout(column);
     hide();
+}
+
+void TFormHint::setVisible(bool visible)
+{
+    const bool appearing = visible && !isVisible();
+    QWidget::setVisible(visible);
+    if (!appearing) return;
+    // The pointer passes through to the chart, so that a pointer overtaking
+    // the window does not leave the main window. Qt's X11 window takes the
+    // flag only as a change made while it is mapped: set afresh at every showing.
+    windowHandle()->setFlag(Qt::WindowTransparentForInput, false);
+    windowHandle()->setFlag(Qt::WindowTransparentForInput, true);
 }
 
 void TFormHint::fillFromLine(const QString& line)

@@ -13,6 +13,8 @@ class TFormHint : public QWidget {
 public:
     explicit TFormHint(QWidget* owner);
 
+    void setVisible(bool visible) override;
+
     // Time and the three temperatures of a record line; an empty line gives
     // the prefixes with empty fields.
     void fillFromLine(const QString& line);

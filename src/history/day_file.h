@@ -4,8 +4,11 @@
 
 #include "history/record_line.h"
 
+#include <climits>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 namespace incubator {
 
@@ -14,12 +17,39 @@ std::filesystem::path dayFilePath(const std::filesystem::path& logFolder, const 
 struct FlushResult {
     bool dayFileCreated = false;  // a new day began: the caller empties the history list
     bool written = false;         // the pending text is on disk and was emptied
+    std::error_code error;        // why it was not, when it was not
 };
 
 // Creates the folder and the day's file when missing, then appends `pending`
 // byte for byte and makes it durable. On success `pending` is emptied; on any
 // failure it is kept whole for the next flush and the file is left as it was
-// before the append, so a retry never writes a line twice.
+// before the append, so a retry never writes a line twice. A day file that is
+// a symbolic link is refused: another user may have planted it.
 FlushResult flushPendingLog(const std::filesystem::path& logFolder, const LocalDateTime& today, std::string& pending);
+
+// Who may own the file an append goes to.
+enum class AppendTarget {
+    AnyOwner,   // the file must exist (the day file)
+    OwnFileOnly // created (mode 600) when missing; refused when it belongs to another user or has other names
+};
+
+// Appends all of `text` to the regular file at `path` and syncs it, never
+// through a symbolic link; on failure the file is cut back to its old size.
+// Returns the first error met, none on success.
+[[nodiscard]] std::error_code appendDurably(const std::filesystem::path& path, std::string_view text,
+                                            AppendTarget target);
+
+// Appends the whole content of the regular file at `path` to `text`, never
+// through a symbolic link, and only when it belongs to this user and has no
+// other name (AppendTarget::OwnFileOnly's rule).
+[[nodiscard]] std::error_code readOwnFileWhole(const std::filesystem::path& path, std::string& text);
+
+// The longest automatic-save interval its timer can count: the interval's
+// milliseconds must fit in an int (35791 minutes, almost 25 days).
+inline constexpr int kLongestAutoSaveMinutes = INT_MAX / 60000;
+
+// `LogFile`/`Time` as the save timer can take it: a negative value means
+// never (0), a longer one than the timer can count is cut to its limit.
+int autoSaveMinutesFromStored(int stored);
 
 }  // namespace incubator

@@ -1,5 +1,6 @@
 #include "history/history_memo.h"
 
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -12,6 +13,7 @@ THistoryMemo::THistoryMemo(QWidget* parent) : QPlainTextEdit(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setUndoRedoEnabled(false);  // weeks of appended lines must not pile up as undo steps
+    document()->setDocumentMargin(2);  // the width goes to the record lines
 }
 
 int THistoryMemo::lineCount() const
@@ -29,16 +31,31 @@ QString THistoryMemo::line(int index) const
 
 void THistoryMemo::appendLine(const QString& line)
 {
+    const bool followEnd = isAtEnd();
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
     // After a final line break the new line fills the empty last block, so
     // that its index is the line count taken before the append.
-    if (!document()->isEmpty() && document()->lastBlock().length() <= 1) {
-        QTextCursor end(document());
-        end.movePosition(QTextCursor::End);
-        end.insertText(line);
-        return;
-    }
-    appendPlainText(line);  // follows the end while the caret is there
+    if (document()->lastBlock().length() > 1) end.insertBlock();
+    end.insertText(line);
+    if (followEnd) scrollToEnd();
 }
+
+void THistoryMemo::resizeEvent(QResizeEvent* event)
+{
+    // A list that was at its end stays there, whatever the new height.
+    const bool followEnd = isAtEnd();
+    QPlainTextEdit::resizeEvent(event);
+    if (followEnd) scrollToEnd();
+}
+
+bool THistoryMemo::isAtEnd() const
+{
+    const QScrollBar* bar = verticalScrollBar();
+    return bar->value() >= bar->maximum();
+}
+
+void THistoryMemo::scrollToEnd() { verticalScrollBar()->setValue(verticalScrollBar()->maximum()); }
 
 QString THistoryMemo::linesWithCrLf() const
 {

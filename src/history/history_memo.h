@@ -15,12 +15,21 @@ public:
     int lineCount() const;
     // The text of line `index`; an index outside the list reads as empty.
     QString line(int index) const;
+    // Appends a line; a list scrolled to its end follows it.
     void appendLine(const QString& line);
     // Every line followed by CR LF, as a statistics file holds them.
     QString linesWithCrLf() const;
 
     bool isModified() const;
     void setModified(bool modified);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // The operator is at the newest line: appended lines stay in sight.
+    bool isAtEnd() const;
+    void scrollToEnd();
 };
 
 }  // namespace incubator

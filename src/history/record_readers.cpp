@@ -1,5 +1,7 @@
 #include "history/record_readers.h"
 
+#include "settings/text_encoding.h"
+
 namespace incubator {
 namespace {
 
@@ -48,7 +50,7 @@ std::string get_HM(std::string_view line) { return std::string(cut(skip(line, '=
 
 std::string get_outs(std::string_view line)
 {
-    return std::string(trim(skip(line, '=', 5)).substr(0, 8));
+    return std::string(firstCharacters(trim(skip(line, '=', 5)), 8));
 }
 
 std::string get_date(std::string_view line) { return std::string(cut(trim(skip(line, ' ', 5)))); }
@@ -57,7 +59,8 @@ std::string get_time(std::string_view line) { return std::string(cut(skip(line, 
 bool get_N(std::string_view line)
 {
     const std::string mask = get_outs(line);
-    return mask.size() >= 2 && mask[1] == '2';
+    const std::size_t second = firstCharacters(mask, 1).size();
+    return second < mask.size() && mask[second] == '2';
 }
 
 }  // namespace incubator

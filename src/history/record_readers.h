@@ -1,7 +1,8 @@
 #pragma once
 // Readers of single fields of a record line. They find a field by its
 // position (counting "=" signs or spaces), never validate, and accept any
-// text: a field that is not there yields the last field reached.
+// text: a field that is not there yields the last field reached. They count
+// characters, not bytes (UTF-8; any other byte is a character of its own).
 
 #include <string>
 #include <string_view>

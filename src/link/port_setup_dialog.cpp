@@ -13,25 +13,55 @@
 namespace incubator {
 namespace {
 
-constexpr int kCustomRate = 0;  // data of the "Custom" entry of the baud rates
+constexpr int kCustomRate = 0;  // data of the custom entry ("Другая") of the baud rates
 constexpr int kMinCustomRate = 50;
 constexpr int kMaxCustomRate = 4'000'000;
 
-QString latin(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+// The names of the Russian Windows port settings; the configuration keeps
+// the English ones.
+QString shownName(Parity parity)
+{
+    switch (parity) {
+    case Parity::None: return QStringLiteral("Нет");
+    case Parity::Odd: return QStringLiteral("Нечёт");
+    case Parity::Even: return QStringLiteral("Чёт");
+    case Parity::Mark: return QStringLiteral("Маркер");
+    case Parity::Space: return QStringLiteral("Пробел");
+    }
+    return {};
+}
+
+QString shownName(FlowControl flow)
+{
+    switch (flow) {
+    case FlowControl::Hardware: return QStringLiteral("Аппаратное");
+    case FlowControl::Software: return QStringLiteral("Xon / Xoff");
+    case FlowControl::None: return QStringLiteral("Нет");
+    case FlowControl::Custom: return QStringLiteral("Особое");
+    }
+    return {};
+}
+
+QString shownName(StopBits stopBits)
+{
+    return stopBits == StopBits::OneAndHalf ? QStringLiteral("1,5") : QString::number(stopBits == StopBits::One ? 1 : 2);
+}
+
+QString shownName(int number) { return QString::number(number); }
 
 template <typename Value, std::size_t N>
 QComboBox* comboOf(const char* objectName, const std::array<PortChoice<Value>, N>& choices)
 {
     auto* combo = new QComboBox;
     combo->setObjectName(QLatin1String(objectName));
-    for (const auto& [name, value] : choices) combo->addItem(latin(name), static_cast<int>(value));
+    for (const auto& choice : choices) combo->addItem(shownName(choice.value), static_cast<int>(choice.value));
     return combo;
 }
 
 QComboBox* baudRateCombo()
 {
     QComboBox* combo = comboOf("baudRateCombo", kStandardBaudRates);
-    combo->addItem(latin(kCustomBaudRateName), kCustomRate);
+    combo->addItem(QStringLiteral("Другая"), kCustomRate);
     return combo;
 }
 

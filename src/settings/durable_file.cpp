@@ -1,10 +1,17 @@
 #include "settings/durable_file.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <csignal>
+#include <deque>
+#include <memory>
+#include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,9 +20,17 @@ namespace incubator {
 namespace fs = std::filesystem;
 namespace {
 
+// The kernel gives up after as many links in one lookup.
+constexpr int kMostLinksFollowed = 40;
+
 std::error_code lastError()
 {
     return {errno, std::generic_category()};
+}
+
+std::error_code errorOf(std::errc code)
+{
+    return std::make_error_code(code);
 }
 
 fs::path folderOf(const fs::path& path)
@@ -23,23 +38,141 @@ fs::path folderOf(const fs::path& path)
     return path.has_parent_path() ? path.parent_path() : fs::path(".");
 }
 
-// Replacing a symbolic link would cut it; the file it names is replaced instead.
-fs::path followLinks(const fs::path& path)
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    // Closes now, for callers that must see the error of close().
+    std::error_code close()
+    {
+        const int fd = std::exchange(fd_, -1);
+        return ::close(fd) != 0 ? lastError() : std::error_code{};
+    }
+
+private:
+    int fd_;
+};
+
+// A name in a folder held open, so that every step after the lookup acts on
+// this folder even if a link on the way to it changes meanwhile.
+struct Place {
+    Descriptor folder;
+    std::string name;
+};
+
+// The kernel's protected-links rule: in a sticky world-writable folder a
+// link is followed only when it belongs to the follower or to the folder's owner.
+bool mayFollow(const struct stat& link, const struct stat& folder)
 {
-    std::error_code error;
-    if (!fs::is_symlink(path, error)) return path;
-    const fs::path target = fs::weakly_canonical(path, error);
-    return error ? path : target;
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
 }
 
-std::error_code syncFolder(const fs::path& folder)
+// The text of the link that `link` (opened with O_PATH | O_NOFOLLOW) is:
+// the very link that was checked, whatever has been renamed since.
+std::error_code readLink(const Descriptor& link, std::string& target)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return lastError();
+    std::array<char, PATH_MAX> text{};
+    const ssize_t got = ::readlinkat(link.get(), "", text.data(), text.size());
+    if (got < 0) return lastError();
+    if (static_cast<std::size_t>(got) == text.size()) return errorOf(std::errc::filename_too_long);
+    target.assign(text.data(), static_cast<std::size_t>(got));
+    return {};
+}
+
+// The names of a path, in order; a path starting with "/" starts at the root.
+void pushNamesInFront(std::string_view path, std::deque<std::string>& names)
+{
+    std::deque<std::string> front;
+    for (std::size_t at = 0; at < path.size();) {
+        const std::size_t end = std::min(path.find('/', at), path.size());
+        if (end > at) front.emplace_back(path.substr(at, end - at));
+        at = end + 1;
+    }
+    names.insert(names.begin(), front.begin(), front.end());
+}
+
+Descriptor openWalkStart(std::string_view path)
+{
+    return Descriptor(::open(path.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+// The name in the folder, the folder opened for reading so that it can be synced.
+std::error_code placeIn(const Descriptor& folder, std::string name, Place& place)
+{
+    place = {Descriptor(::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), std::move(name)};
+    return place.folder ? std::error_code{} : lastError();
+}
+
+// Walks the path name by name, as the kernel would, but follows a link in
+// it (a folder on the way or the file itself) only where the protected-links
+// rule allows, and never more than kMostLinksFollowed of them.
+std::error_code findPlace(const fs::path& path, Place& place)
+{
+    std::deque<std::string> names;
+    pushNamesInFront(path.native(), names);
+    Descriptor folder = openWalkStart(path.native());
+    for (int links = 0; folder && !names.empty();) {
+        std::string name = std::move(names.front());
+        names.pop_front();
+        const Descriptor entry(::openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!entry && errno == ENOENT && names.empty()) return placeIn(folder, std::move(name), place);
+        struct stat entryStatus {}, folderStatus {};
+        if (!entry || ::fstat(entry.get(), &entryStatus) != 0 || ::fstat(folder.get(), &folderStatus) != 0)
+            return lastError();
+        if (S_ISLNK(entryStatus.st_mode)) {
+            if (++links > kMostLinksFollowed) return errorOf(std::errc::too_many_symbolic_link_levels);
+            if (!mayFollow(entryStatus, folderStatus)) return errorOf(std::errc::permission_denied);
+            std::string target;
+            if (auto error = readLink(entry, target)) return error;
+            // The walk goes on through the link's text, from the link's folder or from the root.
+            pushNamesInFront(target, names);
+            if (target.starts_with('/')) folder = openWalkStart(target);
+        } else if (names.empty()) {
+            return placeIn(folder, std::move(name), place);
+        } else {
+            folder = Descriptor(::openat(folder.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        }
+    }
+    // No name left: the path or a link's text was "/" or empty, a folder at best.
+    return folder ? errorOf(std::errc::is_a_directory) : lastError();
+}
+
+// The file about to be replaced, if any. It must be a regular file that the
+// writer may write: the kernel would let a folder's owner replace a file
+// they may not write, and root replace any. A file with no write bit at
+// all is read-only even for root.
+std::error_code checkReplaceable(const Place& place, std::optional<struct stat>& old)
+{
+    struct stat status {};
+    if (::fstatat(place.folder.get(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? std::error_code{} : lastError();
+    if (!S_ISREG(status.st_mode))
+        return errorOf(S_ISDIR(status.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument);
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return errorOf(std::errc::permission_denied);
+    if (::faccessat(place.folder.get(), place.name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
+        return lastError();
+    old = status;
+    return {};
+}
+
+std::error_code syncFolder(const Descriptor& folder)
+{
     // Some file systems cannot sync a directory and say EINVAL; nothing more can be done there.
-    const std::error_code error = ::fsync(fd) != 0 && errno != EINVAL ? lastError() : std::error_code{};
-    ::close(fd);
-    return error;
+    return ::fsync(folder.get()) != 0 && errno != EINVAL ? lastError() : std::error_code{};
 }
 
 std::error_code writeAll(int fd, std::string_view content)
@@ -55,53 +188,68 @@ std::error_code writeAll(int fd, std::string_view content)
     return {};
 }
 
-std::string temporaryPrefix(const fs::path& target) { return "." + target.filename().string() + ".tmp"; }
+// The replacement gets the owner, group and permissions of the file it
+// replaces. A writer that may not give it that owner or group is refused
+// rather than taking the file over.
+std::error_code copyOwnerAndMode(int fd, const struct stat& old)
+{
+    struct stat own {};
+    if (::fstat(fd, &own) != 0) return lastError();
+    if ((own.st_uid != old.st_uid || own.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return lastError();
+    // After fchown(), which may clear the set-id bits.
+    return ::fchmod(fd, old.st_mode & 07777) != 0 ? lastError() : std::error_code{};
+}
+
+std::string temporaryPrefix(const std::string& name) { return "." + name + ".tmp"; }
 
 // A uniquely named file beside the target, removed again unless renamed.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const fs::path& target)
+    // Private to the writer until it has the old file's owner and mode; a
+    // new file gets the usual mode less the umask.
+    TemporaryFile(const Place& place, bool replacing) : place_(place)
     {
         static std::atomic<unsigned> counter{0};
-        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-            path_ = folderOf(target) / (temporaryPrefix(target) + std::to_string(::getpid()) + "-" +
-                                        std::to_string(counter++));
-            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd_ < 0 && errno != EEXIST) break;
+        const mode_t mode = replacing ? 0600 : 0666;
+        for (int attempt = 0; attempt < 100 && !fd_; ++attempt) {
+            name_ = temporaryPrefix(place.name) + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+            fd_ = Descriptor(::openat(place.folder.get(), name_.c_str(),
+                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+            if (!fd_ && errno != EEXIST) break;
         }
-        if (fd_ < 0) error_ = lastError();
+        if (!fd_) error_ = lastError();
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile()
     {
-        if (fd_ >= 0) ::close(fd_);
-        if (!renamed_ && !error_) ::unlink(path_.c_str());
+        if (!renamed_ && !error_) ::unlinkat(place_.folder.get(), name_.c_str(), 0);
     }
 
     std::error_code error() const { return error_; }
 
-    std::error_code fill(std::string_view content, const fs::path& target)
+    std::error_code fill(std::string_view content, const std::optional<struct stat>& old)
     {
-        struct stat old {};
-        if (::stat(target.c_str(), &old) == 0 && ::fchmod(fd_, old.st_mode & 07777) != 0) return lastError();
-        if (auto error = writeAll(fd_, content)) return error;
-        if (::fsync(fd_) != 0) return lastError();
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) != 0 ? lastError() : std::error_code{};
+        if (old)
+            if (auto error = copyOwnerAndMode(fd_.get(), *old)) return error;
+        if (auto error = writeAll(fd_.get(), content)) return error;
+        if (::fsync(fd_.get()) != 0) return lastError();
+        return fd_.close();
     }
 
-    std::error_code renameOver(const fs::path& target)
+    std::error_code renameOver()
     {
-        if (::rename(path_.c_str(), target.c_str()) != 0) return lastError();
+        const int folder = place_.folder.get();
+        if (::renameat(folder, name_.c_str(), folder, place_.name.c_str()) != 0) return lastError();
         renamed_ = true;
         return {};
     }
 
 private:
-    fs::path path_;
-    int fd_ = -1;
+    const Place& place_;
+    std::string name_;
+    Descriptor fd_;
     bool renamed_ = false;
     std::error_code error_;
 };
@@ -117,15 +265,22 @@ bool writerIsGone(std::string_view suffix)
 }
 
 // Temporaries left by writers that were killed before their rename.
-void removeOrphanedTemporaries(const fs::path& target)
+void removeOrphanedTemporaries(const Place& place)
 {
-    const std::string prefix = temporaryPrefix(target);
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folderOf(target), error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with(prefix) && name.find('-', prefix.size()) != std::string::npos &&
-            writerIsGone(std::string_view(name).substr(prefix.size())))
-            fs::remove(entry.path(), error);
+    const int listing = ::dup(place.folder.get());
+    if (listing < 0) return;
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(::fdopendir(listing), ::closedir);
+    if (!folder) {
+        ::close(listing);
+        return;
+    }
+    ::rewinddir(folder.get());
+    const std::string prefix = temporaryPrefix(place.name);
+    while (const dirent* entry = ::readdir(folder.get())) {
+        const std::string_view name = entry->d_name;
+        if (name.starts_with(prefix) && name.find('-', prefix.size()) != std::string_view::npos &&
+            writerIsGone(name.substr(prefix.size())))
+            ::unlinkat(place.folder.get(), entry->d_name, 0);
     }
 }
 
@@ -134,41 +289,50 @@ void removeOrphanedTemporaries(const fs::path& target)
 std::optional<std::string> readWholeFile(const fs::path& path, std::error_code& error)
 {
     error.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    // Without O_NONBLOCK a pipe would hold the open() until a writer comes.
+    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    if (!fd || ::fstat(fd.get(), &status) != 0) {
         error = lastError();
+        return std::nullopt;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        error = errorOf(S_ISDIR(status.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument);
         return std::nullopt;
     }
     std::string content;
     char buffer[16384];
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            if (got < 0) error = lastError();
-            break;
+        if (got < 0) {
+            error = lastError();
+            return std::nullopt;
         }
+        if (got == 0) return content;
         content.append(buffer, static_cast<std::size_t>(got));
     }
-    ::close(fd);
-    if (error) return std::nullopt;
-    return content;
 }
 
 std::error_code replaceFileDurably(const fs::path& path, std::string_view content)
 {
-    const fs::path target = followLinks(path);
-    TemporaryFile temporary(target);
+    Place place;
+    if (auto error = findPlace(path, place)) return error;
+    std::optional<struct stat> old;
+    if (auto error = checkReplaceable(place, old)) return error;
+    TemporaryFile temporary(place, old.has_value());
     if (auto error = temporary.error()) return error;
-    if (auto error = temporary.fill(content, target)) return error;
-    if (auto error = temporary.renameOver(target)) return error;
-    removeOrphanedTemporaries(target);
-    return syncFolder(folderOf(target));
+    if (auto error = temporary.fill(content, old)) return error;
+    if (auto error = temporary.renameOver()) return error;
+    removeOrphanedTemporaries(place);
+    return syncFolder(place.folder);
 }
 
 void removeFileDurably(const fs::path& path) noexcept
 {
-    if (::unlink(path.c_str()) == 0) static_cast<void>(syncFolder(folderOf(path)));
+    if (::unlink(path.c_str()) != 0) return;
+    const Descriptor folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder) static_cast<void>(syncFolder(folder));
 }
 
 }  // namespace incubator

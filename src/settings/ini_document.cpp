@@ -39,20 +39,22 @@ IniDocument IniDocument::parse(std::string_view text)
         text.remove_prefix(kByteOrderMark.size());
     }
     const auto firstEnd = text.find('\n');
-    document.crlf_ = firstEnd != std::string_view::npos && firstEnd > 0 && text[firstEnd - 1] == '\r';
+    document.crlf_ = firstEnd == std::string_view::npos || (firstEnd > 0 && text[firstEnd - 1] == '\r');
     while (!text.empty()) {
-        const auto end = std::min(text.find('\n'), text.size());
-        std::string_view line = text.substr(0, end);
-        if (line.ends_with('\r')) line.remove_suffix(1);
+        const auto newline = text.find('\n');
+        std::string_view line = text.substr(0, newline);
+        const bool crBefore = line.ends_with('\r');
+        if (crBefore) line.remove_suffix(1);
         document.lines_.push_back(parseLine(std::string(line)));
-        text.remove_prefix(std::min(end + 1, text.size()));
+        if (newline != std::string_view::npos) document.lines_.back().end = crBefore ? "\r\n" : "\n";
+        text.remove_prefix(std::min(newline, text.size() - 1) + 1);
     }
     return document;
 }
 
 IniDocument::Line IniDocument::parseLine(std::string text)
 {
-    Line line{std::move(text), LineKind::Other, {}};
+    Line line{std::move(text), LineKind::Other, {}, {}};
     const std::string_view content = trim(line.text);
     if (content.starts_with('[')) {
         const auto close = content.rfind(']');
@@ -104,6 +106,17 @@ std::optional<std::string_view> IniDocument::find(std::string_view section, std:
     return unquote(trim(line.substr(line.find('=') + 1)));
 }
 
+bool IniDocument::canHold(std::string_view section, std::string_view key, std::string_view value)
+{
+    const auto holdsLineBreak = [](std::string_view text) {
+        return text.find_first_of("\r\n") != std::string_view::npos;
+    };
+    const std::string_view name = trim(key);
+    return !holdsLineBreak(section) && !holdsLineBreak(key) && !holdsLineBreak(value) &&
+           section.find(']') == std::string_view::npos && !name.empty() && key.find('=') == std::string_view::npos &&
+           !name.starts_with(';') && !name.starts_with('[');
+}
+
 void IniDocument::set(std::string_view section, std::string_view key, std::string_view value)
 {
     const Place place = locate(section, key);
@@ -136,7 +149,7 @@ std::string IniDocument::text() const
     std::string out(byteOrderMark_ ? kByteOrderMark : "");
     for (const Line& line : lines_) {
         out += line.text;
-        out += lineEnd;
+        out += line.end.empty() ? lineEnd : std::string_view(line.end);
     }
     return out;
 }

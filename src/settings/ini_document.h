@@ -21,12 +21,20 @@ public:
     // blanks trimmed and one pair of enclosing quotes (' or ") removed.
     std::optional<std::string_view> find(std::string_view section, std::string_view key) const;
 
+    // True when a "key=value" line in "[section]" reads back as this key:
+    // no line breaks, no "]" in the section, a key not empty, without "=",
+    // not starting with ";" (a comment) or "[" (a section line).
+    static bool canHold(std::string_view section, std::string_view key, std::string_view value);
+
     // Replaces the value of an existing key in place; otherwise adds the key
-    // after the last key of its section, or the section at the end.
+    // after the last key of its section, or the section at the end. The
+    // names and value must be ones the file can hold (canHold).
     void set(std::string_view section, std::string_view key, std::string_view value);
 
-    // The text again: the parsed line end (CR LF if the first line ended so,
-    // else LF) after every line.
+    // The text again. Every parsed line keeps its own line end; added lines
+    // and a last line that had none get the file's: LF when the first line
+    // of the parsed text ended so, else CR LF (the Windows line end, also
+    // for a new file).
     std::string text() const;
 
 private:
@@ -35,6 +43,7 @@ private:
         std::string text;
         LineKind kind = LineKind::Other;
         std::string foldedName;  // section or key name in lower case
+        std::string end;         // as parsed; empty: the file's line end
     };
     struct Place {
         std::optional<std::size_t> keyLine;
@@ -46,7 +55,7 @@ private:
     void insertLine(std::size_t at, std::string text);
 
     std::vector<Line> lines_;
-    bool crlf_ = false;
+    bool crlf_ = true;
     bool byteOrderMark_ = false;
 };
 

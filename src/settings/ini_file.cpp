@@ -31,15 +31,9 @@ IniDocument readDocumentForWrite(const std::filesystem::path& path)
     throw IniWriteError(path);
 }
 
-bool holdsLineBreak(std::string_view text)
-{
-    return text.find_first_of("\r\n") != std::string_view::npos;
-}
-
 void checkEntry(const IniEntry& entry)
 {
-    if (holdsLineBreak(entry.section) || holdsLineBreak(entry.key) || holdsLineBreak(entry.value) ||
-        entry.section.find(']') != std::string::npos || entry.key.find('=') != std::string::npos)
+    if (!IniDocument::canHold(entry.section, entry.key, entry.value))
         throw std::invalid_argument("INI name or value that the file syntax cannot hold: [" + entry.section + "] " +
                                     entry.key);
 }

@@ -47,8 +47,8 @@ public:
     std::optional<std::string> readString(std::string_view section, std::string_view key) const;
 
     // Each write creates the file, section or key as needed and is on disk
-    // on return; throws IniWriteError when refused. Names and values must
-    // not hold line breaks (std::invalid_argument).
+    // on return; throws IniWriteError when refused. Names and values the
+    // file cannot hold (IniDocument::canHold) throw std::invalid_argument.
     void writeInteger(std::string_view section, std::string_view key, int value);
     void writeBool(std::string_view section, std::string_view key, bool value);
     void writeString(std::string_view section, std::string_view key, std::string_view value);

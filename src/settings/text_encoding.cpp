@@ -1,5 +1,6 @@
 #include "settings/text_encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -100,10 +101,8 @@ std::string windows1251ToUtf8(std::string_view bytes)
 std::string_view firstCharacters(std::string_view text, std::size_t count)
 {
     std::size_t at = 0;
-    for (std::size_t characters = 0; at < text.size() && characters < count; ++characters) {
-        ++at;
-        while (at < text.size() && isContinuation(static_cast<unsigned char>(text[at]))) ++at;
-    }
+    for (std::size_t characters = 0; at < text.size() && characters < count; ++characters)
+        at += std::max<std::size_t>(sequenceLength(text, at), 1);
     return text.substr(0, at);
 }
 

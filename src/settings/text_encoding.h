@@ -13,7 +13,9 @@ bool isValidUtf8(std::string_view bytes);
 // Converts Windows-1251 bytes to UTF-8.
 std::string windows1251ToUtf8(std::string_view bytes);
 
-// The longest prefix of UTF-8 `text` that holds at most `count` characters.
+// The longest prefix of `text` that holds at most `count` characters: a
+// well-formed UTF-8 sequence is one character, so is any other byte. A
+// sequence is never split, whatever the rest of the text holds.
 std::string_view firstCharacters(std::string_view text, std::size_t count);
 
 }  // namespace incubator

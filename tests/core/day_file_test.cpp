@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <csignal>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 
 namespace incubator {
 namespace {
@@ -64,12 +67,93 @@ TEST_F(DayFileTest, AFailedFlushKeepsThePendingText)
     std::string pending = "\r\nline 1";
     const auto failed = flushPendingLog(root / "log", today, pending);
     EXPECT_FALSE(failed.written);
+    EXPECT_EQ(failed.error, std::errc::not_a_directory);
     EXPECT_EQ(pending, "\r\nline 1");
 
     fs::remove(root / "log");
     pending += "\r\nline 2";
     EXPECT_TRUE(flushPendingLog(root / "log", today, pending).written);
     EXPECT_EQ(contents(dayFilePath(root / "log", today)), "\r\nline 1\r\nline 2");
+}
+
+// The file size limit makes a write stop part-way, as a full disk does, even for root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(DayFileTest, AWriteThatStopsPartWayLeavesNoTornLine)
+{
+    std::string pending = "\r\nline 1";
+    ASSERT_TRUE(flushPendingLog(root / "log", today, pending).written);
+    const auto path = dayFilePath(root / "log", today);
+    pending = "\r\nline 2\r\nline 3";
+    {
+        FileSizeLimit full(fs::file_size(path) + 5);
+        const auto failed = flushPendingLog(root / "log", today, pending);
+        EXPECT_FALSE(failed.written);
+        EXPECT_EQ(failed.error, std::errc::file_too_large);
+    }
+    EXPECT_EQ(contents(path), "\r\nline 1");
+    EXPECT_EQ(pending, "\r\nline 2\r\nline 3");
+    EXPECT_TRUE(flushPendingLog(root / "log", today, pending).written);
+    EXPECT_EQ(contents(path), "\r\nline 1\r\nline 2\r\nline 3");
+}
+
+// Another user may plant a link where today's file is to be: the append
+// must neither write through it nor create its target.
+TEST_F(DayFileTest, ADayFileThatIsALinkIsRefused)
+{
+    fs::create_directories(root / "log");
+    std::ofstream(root / "victim") << "not ours";
+    struct Case {
+        const char* what;
+        fs::path target;
+    } const cases[] = {{"link to a file", root / "victim"}, {"dangling link", root / "created-by-the-link"}};
+    for (const Case& c : cases) {
+        const auto path = dayFilePath(root / "log", today);
+        fs::remove(path);
+        fs::create_symlink(c.target, path);
+        std::string pending = "\r\nline 1";
+        const auto flushed = flushPendingLog(root / "log", today, pending);
+        EXPECT_FALSE(flushed.written) << c.what;
+        EXPECT_TRUE(flushed.error) << c.what;
+        EXPECT_EQ(pending, "\r\nline 1") << c.what;
+    }
+    EXPECT_EQ(contents(root / "victim"), "not ours");
+    EXPECT_FALSE(fs::exists(root / "created-by-the-link"));
+}
+
+TEST(AutoSaveMinutes, StoredIntervalsTheTimerCanCount)
+{
+    struct Case {
+        int stored;
+        int minutes;
+    } const cases[] = {
+        {10, 10}, {0, 0}, {60, 60}, {-1, 0}, {INT_MIN, 0},
+        {35791, 35791}, {35792, 35791}, {INT_MAX, 35791},  // 35792 minutes overflow the milliseconds
+    };
+    for (const auto& c : cases) {
+        const int minutes = autoSaveMinutesFromStored(c.stored);
+        EXPECT_EQ(minutes, c.minutes) << c.stored;
+        EXPECT_LE(static_cast<long long>(minutes) * 60000, INT_MAX) << c.stored;
+    }
 }
 
 }  // namespace

@@ -59,5 +59,28 @@ TEST(RecordReaders, OddTexts)
     EXPECT_FALSE(get_N("T1=1 T2=2 T3=3 HM=4 OUT=_"));
 }
 
+// A loaded or typed line may hold any text: the mask is 8 characters, never
+// 8 bytes, and a byte that is not UTF-8 counts as one character.
+TEST(RecordReaders, MaskCountsCharactersNotBytes)
+{
+    struct Case {
+        const char* line;
+        const char* outs;
+        bool heater;
+    } const cases[] = {
+        {"OUT=ЖЖЖЖЖЖЖЖЖЖ", "ЖЖЖЖЖЖЖЖ", false},
+        {"T1=1 T2=2 T3=3 HM=4 OUT=Ж2€_5___x  14.12.26", "Ж2€_5___", true},
+        {"OUT=1234567€9", "1234567€", true},
+        {"OUT=\xD0\x96\xFF\x80" "abcdefg", "\xD0\x96\xFF\x80" "abcde", false},  // stray bytes
+        {"OUT=\xFF" "2", "\xFF" "2", true},
+        {"OUT=1234567\xE2\x82", "1234567\xE2", true},  // a sequence cut short by the end
+        {"OUT=ab\xF0\x9F\x98\x80" "cdefgh", "ab\xF0\x9F\x98\x80" "cdefg", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(get_outs(c.line), c.outs) << c.line;
+        EXPECT_EQ(get_N(c.line), c.heater) << c.line;
+    }
+}
+
 }  // namespace
 }  // namespace incubator

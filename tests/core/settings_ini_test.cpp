@@ -104,7 +104,7 @@ TEST_F(IniFileTest, MissingFileReadsEmptyAndTheFirstWriteCreatesIt)
     ini.writeInteger("Form", "Top", 100);
     ini.writeBool("Form", "InitMax", true);
     ini.writeString("Alarm", "Sound", "звук.wav");
-    EXPECT_EQ(readBytes(path), "[Form]\nTop=100\nInitMax=1\n\n[Alarm]\nSound=звук.wav\n");
+    EXPECT_EQ(readBytes(path), "[Form]\r\nTop=100\r\nInitMax=1\r\n\r\n[Alarm]\r\nSound=звук.wav\r\n");
     EXPECT_TRUE(ini.readBool("Form", "InitMax", false));  // the object sees its own writes
 }
 
@@ -141,6 +141,31 @@ TEST_F(IniFileTest, WritesKeepEveryOtherLineAndTheLineEnds)
               "OfsetNagreCurve=38,0\r\n");
 }
 
+// Windows tools expect CR LF; a file that already has line ends keeps its own.
+TEST_F(IniFileTest, NewFilesGetCrLfExistingFilesKeepTheirLineEnds)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::string> before;
+        const char* after;
+    } const cases[] = {
+        {"missing", std::nullopt, "[Form]\r\nTop=2\r\n"},
+        {"empty", "", "[Form]\r\nTop=2\r\n"},
+        {"one line, no end", "[Form]", "[Form]\r\nTop=2\r\n"},
+        {"LF", "[Form]\nTop=1\n", "[Form]\nTop=2\n"},
+        {"CR LF", "[Form]\r\nTop=1\r\n", "[Form]\r\nTop=2\r\n"},
+        {"LF, last line unended", "[Form]\nTop=1", "[Form]\nTop=2\n"},
+        {"mixed: each line keeps its own", "[Form]\nTop=1\r\nX=\r\r\n", "[Form]\nTop=2\r\nX=\r\r\n"},
+        {"mixed, a key added", "[Form]\r\nLeft=1\n", "[Form]\r\nLeft=1\nTop=2\r\n"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(path);
+        if (c.before) writeBytes(path, *c.before);
+        IniFile(path).writeInteger("Form", "Top", 2);
+        EXPECT_EQ(readBytes(path), c.after) << c.name;
+    }
+}
+
 TEST_F(IniFileTest, ByteOrderMarkIsKept)
 {
     writeBytes(path, "\xEF\xBB\xBF[Form]\nTop=1\n");
@@ -169,7 +194,7 @@ TEST_F(IniFileTest, EachWriteStartsFromTheFileAsItIsNow)
     first.writeInteger("Form", "Top", 1);
     second.writeInteger("Form", "Left", 2);
     first.writeInteger("Form", "Width", 3);  // must not drop the key the other object wrote
-    EXPECT_EQ(readBytes(path), "[Form]\nTop=1\nLeft=2\nWidth=3\n");
+    EXPECT_EQ(readBytes(path), "[Form]\r\nTop=1\r\nLeft=2\r\nWidth=3\r\n");
 }
 
 TEST_F(IniFileTest, SeveralEntriesInOneWrite)
@@ -180,8 +205,13 @@ TEST_F(IniFileTest, SeveralEntriesInOneWrite)
     ini.writeEntries(entries);
     EXPECT_EQ(readBytes(path), "[Form]\nTop=5\nLeft=6\n\n[Alarm]\nT1_HI=390\n");
 
-    const IniEntry broken[] = {{"Form", "Top", "7"}, {"Form", "Left", "line\nbreak"}};
-    EXPECT_THROW(ini.writeEntries(broken), std::invalid_argument);
+    // Names and values that would not read back as written.
+    for (const IniEntry& bad : {IniEntry{"Form", "Left", "line\nbreak"}, IniEntry{"Fo]rm", "Left", "1"},
+                                IniEntry{"Form", "Le=ft", "1"}, IniEntry{"Form", " ", "1"},
+                                IniEntry{"Form", ";Left", "1"}, IniEntry{"Form", "[Left", "]"}}) {
+        const IniEntry broken[] = {{"Form", "Top", "7"}, bad};
+        EXPECT_THROW(ini.writeEntries(broken), std::invalid_argument) << bad.section << " " << bad.key;
+    }
     EXPECT_EQ(ini.readInteger("Form", "Top", 0), 5);  // nothing of a refused batch is applied
     EXPECT_EQ(readBytes(path), "[Form]\nTop=5\nLeft=6\n\n[Alarm]\nT1_HI=390\n");
 }

@@ -87,8 +87,8 @@ TEST(ConfigKeys, WrittenValuesReadBackAndCurrentValueDefaults)
     EXPECT_FALSE(read(ini, keys::AlarmT1Enable));
     EXPECT_EQ(read(IniFile(ini.path()), keys::ScrollBarHeightNagreCurve), "1,5");
     EXPECT_EQ(test::readBytes(ini.path()),
-              "[Font]\nName=Liberation Mono\nSize=12\n\n[Color]\nT1=255\n\n[Alarm]\nT1_enable=0\n\n"
-              "[ScrollBar]\nHeightNagreCurve=1,5\n");
+              "[Font]\r\nName=Liberation Mono\r\nSize=12\r\n\r\n[Color]\r\nT1=255\r\n\r\n[Alarm]\r\nT1_enable=0\r\n"
+              "\r\n[ScrollBar]\r\nHeightNagreCurve=1,5\r\n");
 }
 
 TEST(ConfigurationPath, ExtensionReplacedOrAppended)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace incubator {
 namespace {
 
@@ -41,6 +43,38 @@ TEST(ThresholdEntry, StoredLimitsShowWithOneDecimal)
     AlarmThresholds limits;
     recomputeThresholds({temperatureThresholdText(375), "35,0", "39,0", "35,0", "90", "30"}, limits);
     EXPECT_EQ(limits.t1High, 375);
+}
+
+// A stored limit the edit cannot hold must be caught before it reaches the
+// edit: its text would stop every recompute and leave all six limits at 0.
+TEST(ThresholdEntry, StoredLimitsTheEditsCanHold)
+{
+    using enum ThresholdKind;
+    struct Case {
+        ThresholdKind kind;
+        int stored;
+        std::optional<std::string> text;
+    } const cases[] = {
+        {Temperature, 390, "39,0"},
+        {Temperature, 0, "00,0"},
+        {Temperature, 7, "00,7"},
+        {Temperature, 501, "50,1"},  // outside the range the exit check allows, but the edit holds it
+        {Temperature, 1000000000, "100000000,0"},
+        {Temperature, 1000000001, std::nullopt},  // converts to nothing
+        {Temperature, INT_MAX, std::nullopt},
+        {Temperature, -50, std::nullopt},  // the key filter lets no sign through
+        {Temperature, INT_MIN, std::nullopt},
+        {Humidity, 90, "90"},
+        {Humidity, 0, "0"},
+        {Humidity, INT_MAX, "2147483647"},
+        {Humidity, -1, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(storedThresholdText(c.kind, c.stored), c.text) << c.stored;
+        if (c.text && c.kind == Temperature) {
+            EXPECT_EQ(tenthsFromText(*c.text), c.stored) << c.stored;
+        }
+    }
 }
 
 }  // namespace

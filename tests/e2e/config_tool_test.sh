@@ -28,6 +28,14 @@ expect set-silent "" "$("$tool" config set "$ini" Alarm T1_HI 400)"
 "$tool" config set "$ini" ScrollBar OfsetNagreCurve 38,5
 expect rewritten "$(printf '; kept\r\n[Alarm]\r\nT1_HI=400\r\nT1_enable=yes\r\nSound=Windows XP - ошибка.wav\r\n\r\n[ScrollBar]\r\nOfsetNagreCurve=38,5\r\n')" "$(cat "$ini")"
 
+# Relative paths, also through a relative link into another folder.
+mkdir "$work/sub" "$work/other"
+ln -s ../sub/linked.ini "$work/other/link.ini"
+(cd "$work" && "$tool" config set relative.ini Form Top 5 && "$tool" config set other/link.ini Form Top 6)
+expect relative-new-file-crlf "$(printf '[Form]\r\nTop=5\r\n_')" "$(cat "$work/relative.ini"; printf _)"
+expect relative-link "$(printf '[Form]\r\nTop=6\r\n_')" "$(cat "$work/sub/linked.ini"; printf _)"
+[ -L "$work/other/link.ini" ] || { echo "FAIL link replaced"; failures=$((failures + 1)); }
+
 touch "$work/plain"
 set +e
 message=$("$tool" config set "$work/plain/monitor.ini" Form Top 1 2>&1 >/dev/null)

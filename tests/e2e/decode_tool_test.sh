@@ -52,5 +52,18 @@ status=0
 expect "unknown option exits 2" 2 "$status"
 "$tool" --help | grep -q '^usage: incubator-tool' || { echo "FAIL --help"; failures=$((failures + 1)); }
 
+# Every command's --help (anywhere among its arguments) prints that command's
+# usage on standard output, nothing on standard error, and exits 0.
+for args in "decode --help" "humidity --help" "fields --help" "config --help" "config set -h" "sim --help" \
+            "sim --pty --help"; do
+  status=0
+  out=$("$tool" $args 2> "${TMPDIR:-/tmp}/help_err.$$") || status=$?
+  command=${args%% *}
+  expect "$args exits 0" 0 "$status"
+  expect "$args prints nothing on stderr" "" "$(cat "${TMPDIR:-/tmp}/help_err.$$")"
+  expect "$args prints its usage" "usage: incubator-tool $command" "$(head -n 1 <<< "$out" | cut -d' ' -f1-3)"
+done
+rm -f "${TMPDIR:-/tmp}/help_err.$$"
+
 [ "$failures" -eq 0 ] && echo "decode tool: all cases pass"
 exit "$failures"

@@ -5,6 +5,7 @@
 #include "link/com_led.h"
 #include "link/com_port.h"
 #include "link/port_setup_dialog.h"
+#include "settings/ini_file.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -140,6 +141,8 @@ private slots:
     void closeEndsReconnection();
     void setupDialogPresetsAndReturnsSettings();
     void showSetupDialogChangesSettingsOnlyWhenConfirmed();
+    void setupDialogNamesChoicesInRussianAndStoresThemInEnglish_data();
+    void setupDialogNamesChoicesInRussianAndStoresThemInEnglish();
 };
 
 void ComPortTest::receivesBytesWithModemLinesSetOnPty()
@@ -353,19 +356,19 @@ void ComPortTest::setupDialogPresetsAndReturnsSettings()
     auto* baudRate = childNamed<QComboBox>(dialog, "baudRateCombo");
     auto* customRate = childNamed<QSpinBox>(dialog, "customBaudRateSpin");
     QCOMPARE(port->currentText(), QStringLiteral("/dev/pts/77"));
-    QCOMPARE(baudRate->currentText(), QStringLiteral("Custom"));
+    QCOMPARE(baudRate->currentText(), QStringLiteral("Другая"));
     QCOMPARE(customRate->value(), 12345);
     QVERIFY(customRate->isEnabled());
-    QCOMPARE(childNamed<QComboBox>(dialog, "stopBitsCombo")->currentText(), QStringLiteral("1.5"));
-    QCOMPARE(childNamed<QComboBox>(dialog, "flowControlCombo")->currentText(), QStringLiteral("Hardware"));
+    QCOMPARE(childNamed<QComboBox>(dialog, "stopBitsCombo")->currentText(), QStringLiteral("1,5"));
+    QCOMPARE(childNamed<QComboBox>(dialog, "flowControlCombo")->currentText(), QStringLiteral("Аппаратное"));
 
     port->setCurrentText(QStringLiteral("ttyS3"));
     baudRate->setCurrentText(QStringLiteral("115200"));
     QVERIFY(!customRate->isEnabled());
     childNamed<QComboBox>(dialog, "dataBitsCombo")->setCurrentText(QStringLiteral("5"));
     childNamed<QComboBox>(dialog, "stopBitsCombo")->setCurrentText(QStringLiteral("2"));
-    childNamed<QComboBox>(dialog, "parityCombo")->setCurrentText(QStringLiteral("Space"));
-    childNamed<QComboBox>(dialog, "flowControlCombo")->setCurrentText(QStringLiteral("Custom"));
+    childNamed<QComboBox>(dialog, "parityCombo")->setCurrentText(QStringLiteral("Пробел"));
+    childNamed<QComboBox>(dialog, "flowControlCombo")->setCurrentText(QStringLiteral("Особое"));
     dialog.accept();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     const PortSettings chosen{"ttyS3", 115200, false, 5, StopBits::Two, Parity::Space, FlowControl::Custom};
@@ -374,7 +377,7 @@ void ComPortTest::setupDialogPresetsAndReturnsSettings()
     // A rate outside the list can only be shown, and kept, as a custom one.
     const PortSettings odd{"ttyS0", 31250, false, 8, StopBits::One, Parity::None, FlowControl::None};
     PortSetupDialog oddDialog(odd);
-    QCOMPARE(childNamed<QComboBox>(oddDialog, "baudRateCombo")->currentText(), QStringLiteral("Custom"));
+    QCOMPARE(childNamed<QComboBox>(oddDialog, "baudRateCombo")->currentText(), QStringLiteral("Другая"));
     QCOMPARE(oddDialog.settings().baudRate, 31250);
 }
 
@@ -398,6 +401,44 @@ void ComPortTest::showSetupDialogChangesSettingsOnlyWhenConfirmed()
     QVERIFY(port.ShowSetupDialog(nullptr));
     QCOMPARE(port.Port(), QStringLiteral("/dev/ttyS1"));
     QCOMPARE(port.settings().baudRate, 9600);
+}
+
+void ComPortTest::setupDialogNamesChoicesInRussianAndStoresThemInEnglish_data()
+{
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("parity none") << "parityCombo" << "Нет" << "Parity=None";
+    QTest::newRow("parity odd") << "parityCombo" << "Нечёт" << "Parity=Odd";
+    QTest::newRow("parity even") << "parityCombo" << "Чёт" << "Parity=Even";
+    QTest::newRow("parity mark") << "parityCombo" << "Маркер" << "Parity=Mark";
+    QTest::newRow("parity space") << "parityCombo" << "Пробел" << "Parity=Space";
+    QTest::newRow("flow hardware") << "flowControlCombo" << "Аппаратное" << "FlowControl=Hardware";
+    QTest::newRow("flow software") << "flowControlCombo" << "Xon / Xoff" << "FlowControl=Software";
+    QTest::newRow("flow none") << "flowControlCombo" << "Нет" << "FlowControl=None";
+    QTest::newRow("flow custom") << "flowControlCombo" << "Особое" << "FlowControl=Custom";
+    QTest::newRow("stop bits") << "stopBitsCombo" << "1,5" << "StopBits=1.5";
+    QTest::newRow("custom rate") << "baudRateCombo" << "Другая" << "BaudRate=Custom";
+}
+
+void ComPortTest::setupDialogNamesChoicesInRussianAndStoresThemInEnglish()
+{
+    QFETCH(QString, combo);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    PortSetupDialog dialog(settingsFor(QStringLiteral("/dev/ttyS0")));
+    auto* box = childNamed<QComboBox>(dialog, combo.toLatin1().constData());
+    QVERIFY(box->findText(shown) >= 0);
+    box->setCurrentText(shown);
+
+    QTemporaryDir dir;
+    IniFile ini(dir.filePath(QStringLiteral("monitor.ini")).toStdString());
+    TComPort port;
+    port.setSettings(dialog.settings());
+    port.StoreSettings(ini);
+    QFile file(dir.filePath(QStringLiteral("monitor.ini")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(file.readAll()).contains(stored));
 }
 
 QTEST_MAIN(ComPortTest)

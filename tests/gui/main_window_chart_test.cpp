@@ -55,7 +55,11 @@ private slots:
     void historyShorterThanTheWindow();
     void beginLabelMovesFromLine152();
     void emptyLineLeavesAGap();
+    void firstViewShowsEveryCurveApart_data();
+    void firstViewShowsEveryCurveApart();
     void valueRangeFromTheVerticalBars();
+    void barsExplainThemselves_data();
+    void barsExplainThemselves();
     void axisLengthChangesWithoutARebuild();
     void historyBarHintAndScrolling();
     void heaterTraceLevels();
@@ -106,11 +110,55 @@ void MainWindowChartTest::emptyLineLeavesAGap()
     QCOMPARE(curve(f, 1).xValues(), expected);
 }
 
+// The demo's incubator: T1 37,7, T2 37,5, a wet bulb at 30,0 and the
+// humidity that follows from them.
+void MainWindowChartTest::firstViewShowsEveryCurveApart_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<double>("minY");
+    QTest::addColumn<double>("maxY");
+    QTest::addColumn<bool>("humidityApart");
+    QTest::newRow("first start") << QByteArray() << 20.0 << 70.0 << true;
+    QTest::newRow("stored bars and colour win")
+        << QByteArray("[ScrollBar]\r\nGainY=120\r\nPosY=200\r\n[Color]\r\nHM=0\r\n") << 42.0 << 68.0 << false;
+}
+
+void MainWindowChartTest::firstViewShowsEveryCurveApart()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(double, minY);
+    QFETCH(double, maxY);
+    QFETCH(bool, humidityApart);
+    WindowFixture f;
+    f.writeConfig(config);
+    TForm1& w = f.open();
+    for (int i = 0; i < 3; ++i) {
+        const auto bytes = encodeFrame(0x02, 603, 600, 480, 0, false);
+        w.ParsingUartStr(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + kPlainFrameLength));
+    }
+    auto* chart = f.child<TGraphM>("GraphM1");
+    QCOMPARE(chart->MinYValue(), minY);
+    QCOMPARE(chart->MaxYValue(), maxY);
+    QCOMPARE(curve(f, 6).ColorGraph() != curve(f, 0).ColorGraph(), humidityApart);
+    if (!humidityApart) return;
+
+    for (const int index : {0, 1, 2, 6}) {
+        const double y = curve(f, index).yValues().back();
+        QVERIFY2(y > minY && y < maxY, qPrintable(QStringLiteral("curve %1 at %2").arg(index).arg(y)));
+    }
+    const AlarmThresholds& limits = w.thresholds();
+    for (const double limit : {limits.t1Low / 10.0, limits.t1High / 10.0, limits.t2Low / 10.0, limits.t2High / 10.0,
+                               double(limits.hmLow)})
+        QVERIFY(limit > minY && limit < maxY);
+}
+
 void MainWindowChartTest::valueRangeFromTheVerticalBars()
 {
     WindowFixture f;
     f.open();
     auto* chart = f.child<TGraphM>("GraphM1");
+    f.child<QScrollBar>("ScrollBarGainY")->setValue(120);
+    f.child<QScrollBar>("ScrollBarPosY")->setValue(200);
     QCOMPARE(chart->MinYValue(), 42.0);
     QCOMPARE(chart->MaxYValue(), 68.0);
     f.child<QScrollBar>("ScrollBarGainY")->setValue(240);
@@ -122,6 +170,25 @@ void MainWindowChartTest::valueRangeFromTheVerticalBars()
     QCOMPARE(chart->MinYValue(), 50.0);
     QCOMPARE(chart->MaxYValue(), 100.0);
     QCOMPARE(chart->NewScale(), 101);  // every axis change resets the zoom
+}
+
+void MainWindowChartTest::barsExplainThemselves_data()
+{
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("gain") << "ScrollBarGainY" << "Масштаб по вертикали: ниже — крупнее";
+    QTest::newRow("level") << "ScrollBarPosY" << "Сдвиг по вертикали: выше — большие значения";
+    QTest::newRow("window length") << "ScrollBarXScale" << "Длина графика: правее — больше отсчётов";
+    QTest::newRow("history, before its first move") << "ScrollBarAllGraf" << "Прокрутка истории: какие строки показывает график";
+}
+
+void MainWindowChartTest::barsExplainThemselves()
+{
+    QFETCH(QString, bar);
+    QFETCH(QString, hint);
+    WindowFixture f;
+    f.open();
+    QCOMPARE(f.window->findChild<QScrollBar*>(bar)->toolTip(), hint);
 }
 
 void MainWindowChartTest::axisLengthChangesWithoutARebuild()

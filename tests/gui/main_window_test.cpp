@@ -10,9 +10,12 @@
 #include "link/telemetry_frame.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -23,6 +26,15 @@ namespace {
 const QByteArray kPlainFrame = QByteArray::fromHex("12580249021E021F");
 
 std::vector<std::uint8_t> frameBytes(const QByteArray& frame) { return {frame.begin(), frame.end()}; }
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A regular file where the log folder should be: every flush fails, even for root.
+void blockLogFolder(WindowFixture& f) { QVERIFY(QFile(f.path(QStringLiteral("log"))).open(QIODevice::WriteOnly)); }
 
 }  // namespace
 
@@ -41,6 +53,19 @@ private slots:
     void aVanishedPortIsReopenedByItself();
     void balloonsReachTheWindowWithoutATray();
     void aboutBoxClosesOnItsBackgroundOnly();
+    void storedGeometryTheScreensCannotHold_data();
+    void storedGeometryTheScreensCannotHold();
+    void storedThresholdsTheEditsCannotHold_data();
+    void storedThresholdsTheEditsCannotHold();
+    void storedAutoSaveIntervals_data();
+    void storedAutoSaveIntervals();
+    void historyBarPageStepFollowsTheScaleFromTheStart_data();
+    void historyBarPageStepFollowsTheScaleFromTheStart();
+    void failedAutomaticSavesKeepThePendingLines();
+    void aFailedFinalFlushIsRetriedWhenTheOperatorAsks();
+    void givingUpKeepsTheLinesForTheNextStart();
+    void aSystemStopSaysOnStderrWhereTheLinesWent_data();
+    void aSystemStopSaysOnStderrWhereTheLinesWent();
 };
 
 void MainWindowTest::startsWithDefaultsWithoutAConfiguration()
@@ -220,6 +245,8 @@ void MainWindowTest::closeHandlerWritesItsKeys()
     f.child<QLineEdit>("EditT1H")->setText(QStringLiteral("38,4"));
     f.child<QLineEdit>("EditT3L")->setText(QStringLiteral("25"));
     f.child<QScrollBar>("ScrollBarXScale")->setValue(300);
+    f.child<QScrollBar>("ScrollBarGainY")->setValue(150);
+    f.child<QScrollBar>("ScrollBarPosY")->setValue(250);
     f.child<QLineEdit>("EdOfsetNagreCurve")->setText(QStringLiteral("37,0"));
     w.showMaximized();
     QVERIFY(w.close());
@@ -228,7 +255,7 @@ void MainWindowTest::closeHandlerWritesItsKeys()
     QVERIFY(config.startsWith(QStringLiteral("; kept")));
     for (const char* expected : {"Width=640", "Height=480", "InitMax=1", "XScale=300", "T1_HI=384", "T3_LOW=25",
                                  "OfsetNagreCurve=37,0", "HeightNagreCurve=0,5", "Sound=Windows XP - ошибка.wav",
-                                 "GainY=120", "PosY=200", "ChBoxGrafNagrev=0", "T1_LOW=350", "Top=", "Left="})
+                                 "GainY=150", "PosY=250", "ChBoxGrafNagrev=0", "T1_LOW=350", "Top=", "Left="})
         QVERIFY2(config.contains(QString::fromUtf8(expected)), expected);
     QVERIFY(config.contains(QStringLiteral("[ComPort1]")));
     QVERIFY(f.dialogs.questions.isEmpty());  // nothing was received: nothing to ask
@@ -263,6 +290,9 @@ void MainWindowTest::aVanishedPortIsReopenedByItself()
 
     f.socat.kill();  // the far end hangs up, as a pulled USB adapter does
     f.socat.waitForFinished();
+    // A killed socat leaves its links; a parallel test's new pseudo-terminal
+    // may take the same number and be opened by a retry.
+    QFile::remove(f.portA());
     QTRY_VERIFY(!led->isLit());
     QVERIFY(w.comPort()->Reconnecting());
     QCOMPARE(f.child<QPushButton>("SpBtnOpenCom")->text(), QStringLiteral("Стоп"));
@@ -277,6 +307,7 @@ void MainWindowTest::aVanishedPortIsReopenedByItself()
     // "Стоп" while the port is lost ends the retries.
     f.socat.kill();
     f.socat.waitForFinished();
+    QFile::remove(f.portA());
     QTRY_VERIFY(w.comPort()->Reconnecting());
     f.child<QPushButton>("SpBtnOpenCom")->click();
     QCOMPARE(f.child<QPushButton>("SpBtnOpenCom")->text(), QStringLiteral("Старт"));
@@ -307,6 +338,213 @@ void MainWindowTest::aboutBoxClosesOnItsBackgroundOnly()
     QVERIFY(about.isVisible());
     QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(2, 2));
     QVERIFY(!about.isVisible());
+}
+
+void MainWindowTest::storedGeometryTheScreensCannotHold_data()
+{
+    QTest::addColumn<QByteArray>("form");
+    QTest::newRow("huge width") << QByteArray("Width=16777215");
+    QTest::newRow("huge height") << QByteArray("Height=2147483647");
+    QTest::newRow("huge and far off") << QByteArray("Left=-2147483648\r\nTop=2147483647\r\nWidth=2147483647\r\nHeight=16777215");
+    QTest::newRow("off every screen") << QByteArray("Left=30000\r\nTop=-30000");
+    QTest::newRow("negative size") << QByteArray("Width=-1\r\nHeight=-2147483648");
+}
+
+// Painting a window larger than the screens used to crash at every start.
+void MainWindowTest::storedGeometryTheScreensCannotHold()
+{
+    QFETCH(QByteArray, form);
+    WindowFixture f;
+    f.writeConfig("[Form]\r\n" + form + "\r\n");
+    TForm1& w = f.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(!w.grab().isNull());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(w.width() <= screen.width() && w.height() <= screen.height());
+    QVERIFY(w.width() >= 557 && w.height() >= 400);
+    QVERIFY(screen.intersects(w.frameGeometry()));
+}
+
+void MainWindowTest::storedThresholdsTheEditsCannotHold_data()
+{
+    QTest::addColumn<QByteArray>("alarm");
+    QTest::addColumn<QList<int>>("limits");  // T1 high, T1 low, T2 high, T2 low, HM high, HM low
+    QTest::addColumn<QString>("status");
+    QTest::newRow("huge T1_HI") << QByteArray("T1_HI=1000000001") << QList<int>{390, 350, 390, 350, 90, 30}
+                                << QStringLiteral("Порог T1_HI из файла настроек вне пределов, взято значение по умолчанию");
+    QTest::newRow("negative T2_LOW among kept ones")
+        << QByteArray("T1_HI=380\r\nT2_LOW=-5\r\nT3_HI=85") << QList<int>{380, 350, 390, 350, 85, 30}
+        << QStringLiteral("Порог T2_LOW из файла настроек вне пределов, взято значение по умолчанию");
+    QTest::newRow("two at once") << QByteArray("T1_LOW=2147483647\r\nT3_LOW=-1") << QList<int>{390, 350, 390, 350, 90, 30}
+                                 << QStringLiteral("Пороги T1_LOW, T3_LOW из файла настроек вне пределов, взяты значения по умолчанию");
+    QTest::newRow("beyond the typing range but held") << QByteArray("T1_HI=501\r\nT3_HI=100")
+                                                       << QList<int>{501, 350, 390, 350, 100, 30} << QString();
+}
+
+// One stored limit the edit cannot hold used to leave all six at 0, and the close wrote the zeros back.
+void MainWindowTest::storedThresholdsTheEditsCannotHold()
+{
+    QFETCH(QByteArray, alarm);
+    QFETCH(QList<int>, limits);
+    QFETCH(QString, status);
+    WindowFixture f;
+    f.writeConfig("[Alarm]\r\n" + alarm + "\r\n");
+    TForm1& w = f.open();
+    const AlarmThresholds& t = w.thresholds();
+    QCOMPARE((QList<int>{t.t1High, t.t1Low, t.t2High, t.t2Low, t.hmHigh, t.hmLow}), limits);
+    if (status.isEmpty()) QVERIFY(!w.statusText().contains(QStringLiteral("из файла настроек")));
+    else QCOMPARE(w.statusText(), status);
+
+    QVERIFY(w.close());
+    const char* keys[] = {"T1_HI", "T1_LOW", "T2_HI", "T2_LOW", "T3_HI", "T3_LOW"};
+    for (int i = 0; i < 6; ++i) {
+        const QString written = QStringLiteral("%1=%2\r\n").arg(QLatin1String(keys[i])).arg(limits[i]);
+        QVERIFY2(f.readConfig().contains(written), qPrintable(written));
+    }
+}
+
+void MainWindowTest::storedAutoSaveIntervals_data()
+{
+    QTest::addColumn<QByteArray>("time");
+    QTest::addColumn<int>("minutes");
+    QTest::newRow("an hour") << QByteArray("60") << 60;
+    QTest::newRow("35792: the milliseconds overflow") << QByteArray("35792") << 35791;
+    QTest::newRow("largest integer") << QByteArray("2147483647") << 35791;
+    QTest::newRow("negative: never") << QByteArray("-1") << 0;
+}
+
+// These values used to turn the automatic save off without a word.
+void MainWindowTest::storedAutoSaveIntervals()
+{
+    QFETCH(QByteArray, time);
+    QFETCH(int, minutes);
+    WindowFixture f;
+    f.writeConfig("[LogFile]\r\nTime=" + time + "\r\n");
+    TForm1& w = f.open();
+    QCOMPARE(w.runtime().AutoSaveMinutes, minutes);
+    auto* timer = f.child<QTimer>("TimerSaveFile");
+    QCOMPARE(timer->isActive(), minutes != 0);
+    if (minutes != 0) QCOMPARE(timer->interval(), minutes * 60000);
+    w.ParsingUartStr(frameBytes(kPlainFrame));
+    QCOMPARE(w.pendingLogText().empty(), minutes == 0);
+}
+
+void MainWindowTest::historyBarPageStepFollowsTheScaleFromTheStart_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<int>("pageStep");
+    QTest::newRow("laid-out scale") << QByteArray() << 100;
+    QTest::newRow("stored scale") << QByteArray("[ScrollBar]\r\nXScale=300\r\n") << 300;
+}
+
+void MainWindowTest::historyBarPageStepFollowsTheScaleFromTheStart()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(int, pageStep);
+    WindowFixture f;
+    f.writeConfig(config);
+    f.open();
+    QCOMPARE(f.child<QScrollBar>("ScrollBarAllGraf")->pageStep(), pageStep);
+}
+
+void MainWindowTest::failedAutomaticSavesKeepThePendingLines()
+{
+    WindowFixture f;
+    TForm1& w = f.open();
+    blockLogFolder(f);
+    w.ParsingUartStr(frameBytes(kPlainFrame));
+    const std::string first = w.pendingLogText();
+    w.TimerSaveFileTimer();
+    QCOMPARE(w.pendingLogText(), first);
+
+    // The capacity rule empties the list whether or not its save succeeded; the lines wait.
+    auto* memo = f.child<THistoryMemo>("Memo1");
+    memo->setPlainText(QStringList(86999, QStringLiteral("T1=30,0  T2=30,0  T3=30,0  HM=50  OUT=________  14.12.26 10:00:00"))
+                           .join(QLatin1Char('\n')));
+    w.ParsingUartStr(frameBytes(kPlainFrame));
+    QCOMPARE(memo->lineCount(), 0);
+    QCOMPARE(w.pendingLogText(), first + first);
+
+    QVERIFY(QFile::remove(f.path(QStringLiteral("log"))));
+    w.TimerSaveFileTimer();
+    QVERIFY(w.pendingLogText().empty());
+    QCOMPARE(contents(f.path(QStringLiteral("log/2026-12-14.txt"))), QByteArray::fromStdString(first + first));
+}
+
+// A full disk at close used to lose every pending line without a word.
+void MainWindowTest::aFailedFinalFlushIsRetriedWhenTheOperatorAsks()
+{
+    WindowFixture f;
+    TForm1& w = f.open();
+    blockLogFolder(f);
+    w.ParsingUartStr(frameBytes(kPlainFrame));
+    const std::string pending = w.pendingLogText();
+    f.dialogs.retries = {true};
+    f.dialogs.whileRetryAsked = [&f] { QFile::remove(f.path(QStringLiteral("log"))); };  // space was freed
+    QVERIFY(w.close());
+
+    QCOMPARE(f.dialogs.retryQuestions.size(), 1);
+    const QString dayFile = f.path(QStringLiteral("log/2026-12-14.txt"));
+    QVERIFY(f.dialogs.retryQuestions[0].startsWith(QStringLiteral("Сохранение статистики|Не удалось дописать статистику в ") + dayFile));
+    QCOMPARE(contents(dayFile), QByteArray::fromStdString(pending));
+    QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("monitor.unsaved.txt"))));
+    QVERIFY(f.dialogs.errors.isEmpty());
+}
+
+void MainWindowTest::givingUpKeepsTheLinesForTheNextStart()
+{
+    WindowFixture f;
+    TForm1& w = f.open();
+    blockLogFolder(f);
+    w.ParsingUartStr(frameBytes(kPlainFrame));
+    const std::string pending = w.pendingLogText();
+    QVERIFY(w.close());  // no retry: given up
+    QCOMPARE(f.dialogs.retryQuestions.size(), 1);
+    QVERIFY(f.dialogs.errors.isEmpty());
+    const QString unsaved = f.path(QStringLiteral("monitor.unsaved.txt"));
+    QCOMPARE(contents(unsaved), QByteArray::fromStdString(pending));
+
+    f.window.reset();
+    QVERIFY(QFile::remove(f.path(QStringLiteral("log"))));
+    f.open();
+    QCOMPARE(contents(f.path(QStringLiteral("log/2026-12-14.txt"))), QByteArray::fromStdString(pending));
+    QVERIFY(!QFileInfo::exists(unsaved));
+}
+
+void MainWindowTest::aSystemStopSaysOnStderrWhereTheLinesWent_data()
+{
+    QTest::addColumn<bool>("noPlaceLeft");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("kept beside the configuration")
+        << false << QStringLiteral("^Не удалось дописать статистику в .*/log/2026-12-14\\.txt \\(.+\\)\\. "
+                                   "Строки сохранены в .*/monitor\\.unsaved\\.txt и будут дописаны при следующем запуске\\.$");
+    QTest::newRow("no place left") << true << QStringLiteral("^Не удалось дописать статистику в .*/log/2026-12-14\\.txt \\(.+\\)\\. "
+                                                             "Сохранить строки отдельно тоже не удалось \\(.+\\): они потеряны\\.$");
+}
+
+void MainWindowTest::aSystemStopSaysOnStderrWhereTheLinesWent()
+{
+    QFETCH(bool, noPlaceLeft);
+    QFETCH(QString, said);
+    WindowFixture f;
+    TForm1& w = f.open();
+    blockLogFolder(f);
+    const QString unsaved = f.path(QStringLiteral("monitor.unsaved.txt"));
+    const QString victim = f.path(QStringLiteral("victim"));
+    if (noPlaceLeft) {
+        QVERIFY(QFile(victim).open(QIODevice::WriteOnly));
+        QVERIFY(QFile::link(victim, unsaved));  // planted: never written through
+        QVERIFY(QFile(f.path(QStringLiteral("state"))).open(QIODevice::WriteOnly));
+    }
+    w.ParsingUartStr(frameBytes(kPlainFrame));
+    const std::string pending = w.pendingLogText();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(said));
+    w.closeWithoutQuestions();
+    QVERIFY(!w.isVisible());
+    QVERIFY(f.dialogs.retryQuestions.isEmpty() && f.dialogs.errors.isEmpty());
+    if (noPlaceLeft) QVERIFY(contents(victim).isEmpty());
+    else QCOMPARE(contents(unsaved), QByteArray::fromStdString(pending));
 }
 
 QTEST_MAIN(MainWindowTest)

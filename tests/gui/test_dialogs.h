@@ -15,6 +15,9 @@ public:
     QStringList messages;
     QStringList questions;
     std::deque<Answer> answers;           // next answers to questions; No when empty
+    QStringList retryQuestions;
+    std::deque<bool> retries;             // next answers to retry-or-give-up; give up when empty
+    std::function<void()> whileRetryAsked;  // what the operator mends before answering
     QString savePath;                     // empty: the save dialog is cancelled
     std::optional<QColor> colour;         // nothing: the colour dialog is cancelled
     std::optional<QFont> font;            // nothing: the font dialog is cancelled
@@ -31,6 +34,15 @@ public:
         const Answer answer = answers.front();
         answers.pop_front();
         return answer;
+    }
+    bool retryOrGiveUp(QWidget*, const QString& caption, const QString& text) override
+    {
+        retryQuestions << caption + QLatin1Char('|') + text;
+        if (whileRetryAsked) whileRetryAsked();
+        if (retries.empty()) return false;
+        const bool retry = retries.front();
+        retries.pop_front();
+        return retry;
     }
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return savePath; }
     std::optional<QColor> chooseColour(QWidget*, const QColor& current) override

@@ -77,6 +77,7 @@ public:
         MainWindowEnvironment environment;
         environment.configPath = configPath().toStdString();
         environment.logFolder = path(QStringLiteral("log")).toStdString();
+        environment.stateFolder = path(QStringLiteral("state")).toStdString();
         environment.dialogs = &dialogs;
         environment.clock = [this] { return now; };
         window = std::make_unique<TForm1>(environment);

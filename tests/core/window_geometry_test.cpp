@@ -1,0 +1,56 @@
+#include "app/window_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+namespace incubator {
+namespace {
+
+constexpr int kMinWidth = 557;
+constexpr int kMinHeight = 400;
+
+// A 1920 x 1080 screen with a 40-pixel task bar at the bottom.
+constexpr DesktopRect kPrimary{0, 0, 1920, 1040};
+constexpr DesktopRect kRightOfPrimary{1920, 0, 1280, 1024};
+constexpr DesktopRect kLeftOfPrimary{-1280, 0, 1280, 1024};
+
+struct Case {
+    const char* what;
+    DesktopRect stored;
+    std::vector<DesktopRect> screens;  // primary first
+    DesktopRect fitted;
+};
+
+TEST(WindowGeometry, StoredGeometryIsFittedToTheScreens)
+{
+    const Case cases[] = {
+        {"fits: kept", {100, 100, 584, 703}, {kPrimary}, {100, 100, 584, 703}},
+        {"below the minimum: raised", {100, 100, 100, 100}, {kPrimary}, {100, 100, kMinWidth, kMinHeight}},
+        {"negative size: the minimum", {100, 100, -5, INT_MIN}, {kPrimary}, {100, 100, kMinWidth, kMinHeight}},
+        {"huge width: the desktop's", {100, 100, 16777215, 703}, {kPrimary}, {100, 100, 1920, 703}},
+        {"huge height: the desktop's", {100, 100, 584, INT_MAX}, {kPrimary}, {100, 100, 584, 1040}},
+        {"maximized position just off the corner: kept", {-8, -8, 584, 703}, {kPrimary}, {-8, -8, 584, 703}},
+        {"huge position: centred on the primary", {INT_MAX, INT_MAX, 584, 703}, {kPrimary}, {668, 168, 584, 703}},
+        {"most negative position: centred", {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {kPrimary}, {0, 0, 1920, 1040}},
+        {"only a sliver on the screen: centred", {1900, 100, 584, 703}, {kPrimary}, {668, 168, 584, 703}},
+        {"a grip on the screen: kept", {1920 - kWindowGrip, 100, 584, 703}, {kPrimary}, {1880, 100, 584, 703}},
+        {"on the right screen: kept", {2000, 100, 584, 703}, {kPrimary, kRightOfPrimary}, {2000, 100, 584, 703}},
+        {"right screen unplugged: centred on the primary", {2000, 100, 584, 703}, {kPrimary}, {668, 168, 584, 703}},
+        {"on a screen left of the primary: kept", {-1000, 50, 584, 703}, {kPrimary, kLeftOfPrimary}, {-1000, 50, 584, 703}},
+        {"wider than one screen: up to both", {0, 0, 5000, 703}, {kPrimary, kRightOfPrimary}, {0, 0, 3200, 703}},
+        {"off both screens and wider than the primary: at its left edge", {9000, 0, 3000, 703}, {kPrimary, kRightOfPrimary},
+         {0, 168, 3000, 703}},
+        {"primary right of the other: centred on it", {-5000, 100, 584, 703}, {kRightOfPrimary, kPrimary},
+         {1920 + 348, 160, 584, 703}},
+        {"task bar at the top: below it", {100, -2000, 584, 703}, {{0, 40, 1920, 1040}}, {668, 208, 584, 703}},
+        {"screens smaller than the minimum: the minimum", {0, 0, 800, 800}, {{0, 0, 500, 300}}, {0, 0, kMinWidth, kMinHeight}},
+        {"no screen: the minimum at the origin", {INT_MAX, 5, 16777215, 9}, {}, {0, 0, kMinWidth, kMinHeight}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fitWindowToScreens(c.stored, c.screens, kMinWidth, kMinHeight), c.fitted) << c.what;
+}
+
+}  // namespace
+}  // namespace incubator

@@ -7,6 +7,7 @@
 #include "history/history_memo.h"
 #include "link/com_port.h"
 #include "link/link_texts.h"
+#include "link/port_setup_dialog.h"
 #include "link/telemetry_frame.h"
 
 #include <QLabel>
@@ -103,7 +104,7 @@ void TForm1::SpBtnOpenComClick()
     ComPort1->SetRTS(false);
 }
 
-void TForm1::NComPortClick() { ComPort1->ShowSetupDialog(this); }
+void TForm1::NComPortClick() { ShowSetupDialog(*ComPort1, this); }
 
 void TForm1::updateTrayHint()
 {

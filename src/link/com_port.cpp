@@ -1,7 +1,5 @@
 #include "link/com_port.h"
 
-#include "link/port_setup_dialog.h"
-
 #include <algorithm>
 
 namespace incubator {
@@ -115,14 +113,6 @@ QByteArray TComPort::ReadBytes() { return port_.isOpen() ? port_.readAll() : QBy
 void TComPort::ClearBuffers()
 {
     if (port_.isOpen()) port_.clear(QSerialPort::AllDirections);
-}
-
-bool TComPort::ShowSetupDialog(QWidget* parent)
-{
-    PortSetupDialog dialog(settings_, parent);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    setSettings(dialog.settings());
-    return true;
 }
 
 bool TComPort::openPort()

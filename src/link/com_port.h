@@ -15,7 +15,6 @@
 
 #include <optional>
 
-class QWidget;
 
 namespace incubator {
 
@@ -60,9 +59,6 @@ public:
     QByteArray ReadBytes();
     // Discards the input and output buffers of the port and of this object.
     void ClearBuffers();
-
-    // Shows the setup dialog; the settings change only when the operator confirms.
-    bool ShowSetupDialog(QWidget* parent);
 
     void setReconnectInterval(int milliseconds) { reconnectTimer_.setInterval(milliseconds); }
 

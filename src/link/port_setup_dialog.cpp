@@ -1,5 +1,7 @@
 #include "link/port_setup_dialog.h"
 
+#include "link/com_port.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -154,5 +156,13 @@ void PortSetupDialog::presetFrom(const PortSettings& settings)
 }
 
 bool PortSetupDialog::customRateChosen() const { return chosen<int>(baudRate_) == kCustomRate; }
+
+bool ShowSetupDialog(TComPort& port, QWidget* parent)
+{
+    PortSetupDialog dialog(port.settings(), parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    port.setSettings(dialog.settings());
+    return true;
+}
 
 }  // namespace incubator

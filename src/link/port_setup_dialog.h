@@ -11,6 +11,12 @@ class QSpinBox;
 
 namespace incubator {
 
+class TComPort;
+
+// Shows the dialog for the port's settings; the port takes the values when
+// the operator confirms. Returns whether they were taken.
+bool ShowSetupDialog(TComPort& port, QWidget* parent);
+
 class PortSetupDialog : public QDialog {
     Q_OBJECT
 

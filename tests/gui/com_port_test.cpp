@@ -390,7 +390,7 @@ void ComPortTest::showSetupDialogChangesSettingsOnlyWhenConfirmed()
         childNamed<QComboBox>(dialog, "portCombo")->setCurrentText(QStringLiteral("/dev/ttyS1"));
         dialog.reject();
     });
-    QVERIFY(!port.ShowSetupDialog(nullptr));
+    QVERIFY(!ShowSetupDialog(port, nullptr));
     QCOMPARE(port.Port(), QStringLiteral("/dev/ttyUSB0"));
 
     whenDialogShown([](PortSetupDialog& dialog) {
@@ -398,7 +398,7 @@ void ComPortTest::showSetupDialogChangesSettingsOnlyWhenConfirmed()
         childNamed<QComboBox>(dialog, "baudRateCombo")->setCurrentText(QStringLiteral("9600"));
         dialog.accept();
     });
-    QVERIFY(port.ShowSetupDialog(nullptr));
+    QVERIFY(ShowSetupDialog(port, nullptr));
     QCOMPARE(port.Port(), QStringLiteral("/dev/ttyS1"));
     QCOMPARE(port.settings().baudRate, 9600);
 }

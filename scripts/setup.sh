@@ -10,7 +10,9 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   qt6-base-dev qt6-serialport-dev libgl-dev
   qt6-translations-l10n
-  libcanberra-dev
+  # The alarm sound: libcanberra plays through ALSA; the freedesktop sound
+  # theme holds the warning sound that stands in for a name not found.
+  libcanberra-dev libasound2 sound-theme-freedesktop
   socat locales
 )
 

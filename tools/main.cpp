@@ -51,6 +51,7 @@ const std::vector<Command>& commands()
            "      own whose path is the first line printed. A FRACTION of the frames get\n"
            "      a wrong check byte. Runs until N frames or SECONDS are done, or until\n"
            "      interrupted; a pseudo-terminal's last bytes wait up to 3 s for a reader\n"}}},
+        {"report", runReport, {{"report KIND FILE", reportUsage()}}},
     };
     return all;
 }

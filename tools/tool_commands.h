@@ -16,6 +16,10 @@ int runHumidity(const Arguments& args);
 int runFields(const Arguments& args);
 int runConfig(const Arguments& args);
 int runSim(const Arguments& args);
+int runReport(const Arguments& args);
+
+// The description of `report` in the usage, with the report letters.
+const char* reportUsage();
 
 // Prints the usage of every command to `out`.
 void printUsage(std::ostream& out);

@@ -7,6 +7,34 @@
 #include <cstdint>
 
 namespace incubator {
+namespace {
+
+constexpr int kHighestTemperatureTenths = 500;
+constexpr long long kHighestHumidity = 99;
+
+bool isDigit(char32_t key) { return key >= U'0' && key <= U'9'; }
+
+bool isContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// Where the UTF-8 character that ends before `end` starts (0 at the text's start).
+std::size_t startOfCharacterBefore(std::string_view text, std::size_t end)
+{
+    if (end == 0) return 0;
+    std::size_t start = end - 1;
+    while (start > 0 && isContinuationByte(text[start])) --start;
+    return start;
+}
+
+// A comma is one byte and never part of another character.
+bool commaBeforeLastCharacter(std::string_view text)
+{
+    const std::size_t last = startOfCharacterBefore(text, text.size());
+    return last >= 1 && text[last - 1] == ',';
+}
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+}  // namespace
 
 std::optional<int> tenthsFromText(std::string_view text)
 {
@@ -50,5 +78,51 @@ std::optional<std::string> storedThresholdText(ThresholdKind kind, int stored)
     if (tenthsFromText(text) != stored) return std::nullopt;
     return text;
 }
+
+std::optional<char32_t> filterTemperatureKey(char32_t key, std::string_view text, bool hasSelection)
+{
+    if (key == U'.') key = U',';
+    if (key != kBackspace && key != U',' && !isDigit(key)) return std::nullopt;
+    if (key != kBackspace && !hasSelection && commaBeforeLastCharacter(text)) return std::nullopt;
+    return key;
+}
+
+std::optional<char32_t> filterHumidityKey(char32_t key)
+{
+    if (key == kBackspace || isDigit(key)) return key;
+    return std::nullopt;
+}
+
+std::string normalisedTemperatureText(std::string_view text)
+{
+    std::string normalised(text);
+    if (normalised.empty() || normalised == ",") normalised = "0";
+    else if (normalised.front() == ',') normalised.insert(0, "0");
+    if (normalised.find(',') == std::string::npos) normalised += ",0";
+    return normalised;
+}
+
+RangeCheck checkTemperatureRange(std::string_view text)
+{
+    const std::size_t last = startOfCharacterBefore(text, text.size());
+    const std::size_t secondToLast = startOfCharacterBefore(text, last);
+    const std::string withoutIt = last == 0 ? std::string(text)
+                                            : std::string(text.substr(0, secondToLast)) + std::string(text.substr(last));
+    const auto tenths = parseInteger(withoutIt);
+    if (!tenths) return RangeCheck::NotANumber;
+    return *tenths > kHighestTemperatureTenths ? RangeCheck::OutOfRange : RangeCheck::InRange;
+}
+
+RangeCheck checkHumidityRange(std::string_view text)
+{
+    const auto percent = parseInteger(text);
+    return percent && *percent > kHighestHumidity ? RangeCheck::OutOfRange : RangeCheck::InRange;
+}
+
+std::string temperatureRangeMessage(std::string_view text) { return "Не в диапазоне (0..50.0)  " + quoted(text); }
+
+std::string humidityRangeMessage(std::string_view text) { return "Не в диапазоне (0..99)  " + quoted(text); }
+
+std::string notANumberMessage(std::string_view text) { return "'" + std::string(text) + "' не является целым числом"; }
 
 }  // namespace incubator

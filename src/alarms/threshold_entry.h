@@ -37,4 +37,42 @@ enum class ThresholdKind { Temperature, Humidity };
 // limit ("100000000,1" converts to nothing at all).
 std::optional<std::string> storedThresholdText(ThresholdKind kind, int stored);
 
+// --- Typing and leaving an edit ---
+
+inline constexpr char32_t kBackspace = 8;
+
+// A character typed into a temperature edit holding `text`: what the edit
+// receives, or nothing when the key is refused. "." becomes ","; only
+// digits, "," and Backspace pass; once a digit follows the comma (the
+// second-to-last character is ","), only Backspace, or typing over a
+// selection, changes the text.
+std::optional<char32_t> filterTemperatureKey(char32_t key, std::string_view text, bool hasSelection);
+
+// A character typed into a humidity edit: digits and Backspace pass.
+std::optional<char32_t> filterHumidityKey(char32_t key);
+
+// Leaving a temperature edit: an empty text or a lone "," becomes "0", a
+// leading "," gets a "0" before it, and a text without a comma gets ",0".
+std::string normalisedTemperatureText(std::string_view text);
+
+enum class RangeCheck { InRange, OutOfRange, NotANumber };
+
+// The tenths of a normalised temperature text, read with its second-to-last
+// character removed ("39,5" -> 395), checked against 0...50,0. A text with
+// more than one decimal or a second comma is NotANumber.
+RangeCheck checkTemperatureRange(std::string_view text);
+
+// A humidity text as a whole number, checked against 0...99; a text that is
+// not a whole number (an empty one) is passed over as InRange.
+RangeCheck checkHumidityRange(std::string_view text);
+
+// What an edit becomes after its range message.
+inline constexpr std::string_view kTemperatureResetText = "0,0";
+inline constexpr std::string_view kHumidityResetText = "50";
+
+std::string temperatureRangeMessage(std::string_view text);
+std::string humidityRangeMessage(std::string_view text);
+// The error for a temperature text that gives no whole number of tenths.
+std::string notANumberMessage(std::string_view text);
+
 }  // namespace incubator

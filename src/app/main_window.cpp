@@ -2,8 +2,16 @@
 
 #include "app/main_window.h"
 
+#include "analysis/analysis_window.h"
+#include "analysis/output_reports.h"
+#include "alarms/alarm_signalling.h"
+#include "alarms/canberra_sound_output.h"
+#include "alarms/threshold_edits.h"
 #include "app/app_icon.h"
+#include "app/named_widget.h"
+#include "app/text_conversion.h"
 #include "app/tray_icon.h"
+#include "app/user_dialogs.h"
 #include "chart/chart_math.h"
 #include "chart/floating_value_window.h"
 #include "chart/graph_m.h"
@@ -65,14 +73,6 @@ protected:
 private:
     std::function<void()> pointerMoved_;
 };
-
-template <typename Widget, typename... Args>
-Widget* named(const char* objectName, Args&&... args)
-{
-    auto* widget = new Widget(std::forward<Args>(args)...);
-    widget->setObjectName(QString::fromLatin1(objectName));
-    return widget;
-}
 
 QScrollBar* scrollBar(const char* objectName, Qt::Orientation orientation, int maximum, int position)
 {
@@ -151,7 +151,9 @@ TForm1::TForm1(MainWindowEnvironment environment, QWidget* parent)
     buildMenus();
     buildTimers();
     buildTray();
+    buildAlarms();
     connectHandlers();
+    buildStatisticsCommands();
 
     showMainForm_ = TrayIcon1Startup();
     FormCreate();
@@ -276,6 +278,7 @@ void TForm1::addThresholdGroups(QGridLayout& grid, int row)
     const auto edit = [editWidth](const char* objectName) {
         auto* created = named<QLineEdit>(objectName);
         created->setMaximumWidth(editWidth);
+        created->setProperty(kTagProperty, kThresholdEditTag);  // a member of the Enter ring
         return created;
     };
     EditT1H = edit("EditT1H");
@@ -351,33 +354,35 @@ void TForm1::addPortAndLegend(QGridLayout& grid, int row)
 void TForm1::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
-    QAction* load = file->addAction(QStringLiteral("Открыть.."));
-    load->setObjectName(QStringLiteral("NLoad1"));
-    load->setEnabled(false);
+    file->addAction(QStringLiteral("Открыть.."), this, &TForm1::NLoad1Click)->setObjectName(QStringLiteral("NLoad1"));
     QAction* save = file->addAction(QStringLiteral("Сохранить как.."), this, &TForm1::NSave1Click);
     save->setObjectName(QStringLiteral("NSave1"));
     file->addSeparator();
     file->addAction(QStringLiteral("Выход"), this, &TForm1::N7Click)->setObjectName(QStringLiteral("NExit"));
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("Правка"));
-    const QStringList later = {QStringLiteral("Сброс тревоги"), {}, QStringLiteral("Копировать в буфер обмена Т1"),
-                               QStringLiteral("Копировать в буфер обмена Т2"), QStringLiteral("Копировать в буфер обмена Т3"),
-                               QStringLiteral("Копировать в буфер обмена HM"), {}, QStringLiteral("Очистить")};
-    for (const QString& text : later) {
-        if (text.isEmpty()) edit->addSeparator();
-        else edit->addAction(text)->setEnabled(false);
-    }
+    edit->addAction(QStringLiteral("Сброс тревоги"), this, [this] { alarms_->N21Click(); })->setObjectName(QStringLiteral("N21"));
+    edit->addSeparator();
+    edit->addAction(QStringLiteral("Копировать в буфер обмена Т1"), this, &TForm1::NCopyT1Click)->setObjectName(QStringLiteral("NCopyT1"));
+    edit->addAction(QStringLiteral("Копировать в буфер обмена Т2"), this, &TForm1::NCopyT2Click)->setObjectName(QStringLiteral("NCopyT2"));
+    edit->addAction(QStringLiteral("Копировать в буфер обмена Т3"), this, &TForm1::NCopyT3Click)->setObjectName(QStringLiteral("NCopyT3"));
+    edit->addAction(QStringLiteral("Копировать в буфер обмена HM"), this, &TForm1::NCopyHMClick)->setObjectName(QStringLiteral("NCopyHM"));
+    edit->addSeparator();
+    edit->addAction(QStringLiteral("Очистить"), this, &TForm1::NClearClick)->setObjectName(QStringLiteral("NClear"));
 
     QMenu* analysis = menuBar()->addMenu(QStringLiteral("Анализ"));
-    for (const char* text : {"Перевороты лотков", "Влажность", "Разность T1 T2", "Включение нагрева", "Звуковой сигнал",
-                             "Аварийное охлаждение", "Аварийное реле"})
-        analysis->addAction(QString::fromUtf8(text))->setEnabled(false);
+    int item = 13;
+    for (const ReportDescription& report : reportDescriptions()) {
+        QAction* action = analysis->addAction(QString::fromUtf8(report.caption.data(), qsizetype(report.caption.size())),
+                                              this, [this, kind = report.kind] { openReport(kind); });
+        action->setObjectName(QStringLiteral("N%1").arg(item++));
+    }
     analysis->addSeparator();
-    analysis->addAction(QStringLiteral("Справка"))->setEnabled(false);
+    analysis->addAction(QStringLiteral("Справка"), this, &TForm1::N23Click)->setObjectName(QStringLiteral("N23"));
 
     QMenu* settings = menuBar()->addMenu(QStringLiteral("Настройки"));
     settings->addAction(QStringLiteral("Ком порт"), this, &TForm1::NComPortClick)->setObjectName(QStringLiteral("NComPort"));
-    settings->addAction(QStringLiteral("Настройки"))->setEnabled(false);
+    settings->addAction(QStringLiteral("Настройки"), this, &TForm1::NSettingsClick)->setObjectName(QStringLiteral("NSettings"));
     settings->addSeparator();
     settings->addAction(QStringLiteral("Шрифт"), this, &TForm1::NFontClick)->setObjectName(QStringLiteral("NFont"));
     settings->addSeparator();
@@ -432,7 +437,29 @@ void TForm1::buildTray()
     connect(TrayIcon1, &TTrayIcon::balloonFallback, this, &TForm1::showBalloonInWindow);
     connect(TrayIcon1, &TTrayIcon::doubleClicked, this, &TForm1::showMainWindow);
     connect(TrayIcon1, &TTrayIcon::balloonClicked, this, &TForm1::showMainWindow);
-    connect(TrayIcon1, &TTrayIcon::clicked, this, [this] { if (isVisible()) activateWindow(); });
+    connect(TrayIcon1, &TTrayIcon::clicked, this, &TForm1::TrayIcon1Click);
+    updateTrayHint();  // "T1=", "T2=", "T3=" before the first sample
+}
+
+// The alarm's signals and the threshold edits' typing rules, handed what
+// they act on.
+void TForm1::buildAlarms()
+{
+    SoundOutput* sound = env_.sound;
+    if (sound == nullptr) {
+        auto* player = new CanberraSoundOutput(
+            {QCoreApplication::applicationDirPath().toStdString(), env_.configPath.parent_path()}, this);
+        connect(player, &CanberraSoundOutput::cannotPlay, this, &TForm1::setStatusText);
+        sound = player;
+    }
+    AlarmSignalOutputs outputs{{Panel1, Panel2, Panel3}, LbT3HM, {}, [this] { QApplication::alert(this); }, sound};
+    outputs.showBalloon = [this](const std::string& title, const std::string& message, int seconds) {
+        TrayIcon1->ShowBalloonHint(text(title), text(message), TTrayIcon::BalloonIcon::Warning, seconds);
+    };
+    alarms_ = new AlarmSignalling(latch_, NoDataLatch, std::move(outputs), this);
+    const auto showMessage = [this](const QString& message) { env_.dialogs->showMessage(this, message); };
+    const auto showError = [this](const QString& message) { env_.dialogs->showError(this, message); };
+    new ThresholdEdits(*this, {EditT1H, EditT1L, EditT2H, EditT2L, EditT3H, EditT3L}, {showMessage, showError}, this);
 }
 
 void TForm1::connectHandlers()
@@ -458,6 +485,22 @@ void TForm1::connectHandlers()
     connect(PMenuWindow, &QAction::triggered, this, &TForm1::PMenuWindowClick);
     connect(Panel4, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenuCurves->popup(Panel4->mapToGlobal(at)); });
+}
+
+// N13Click ... N19Click: the report the item names, in a modal analysis window.
+void TForm1::openReport(char kind)
+{
+    ReportKind = kind;
+    TFormLog form(ReportKind, *Memo1, env_.configPath, *env_.dialogs, this);
+    form.exec();  // closed, it is destroyed with this call
+}
+
+// The legend of the output mask's characters.
+void TForm1::N23Click()
+{
+    QStringList legend;
+    for (const std::string_view line : outputLegend()) legend << QString::fromUtf8(line.data(), qsizetype(line.size()));
+    env_.dialogs->showMessage(this, legend.join(QStringLiteral("\r\n")));
 }
 
 QString TForm1::statusText() const { return statusPanel_->text(); }

@@ -5,6 +5,7 @@
 
 #include "alarms/alarm_latch.h"
 #include "app/runtime_settings.h"
+#include "history/automatic_save.h"
 #include "history/day_file.h"
 #include "history/record_line.h"
 #include "history/sample_history.h"
@@ -35,12 +36,16 @@ class QTimer;
 
 namespace incubator {
 
+class AlarmSignalling;
+struct ConfirmedSettings;
 class IniFile;
 struct IntKey;
 class TComLed;
 class TComPort;
 class TFormHint;
 class TGraphM;
+class SoundOutput;
+class StatisticsCommands;
 class THistoryMemo;
 class TTrayIcon;
 class UserDialogs;
@@ -53,6 +58,8 @@ struct MainWindowEnvironment {
     std::filesystem::path stateFolder = userStateFolder();  // unsaved lines when the configuration's folder refuses them
     UserDialogs* dialogs = nullptr;
     std::function<LocalDateTime()> clock;
+    SoundOutput* sound = nullptr;  // the alarm sound; none: the desktop's, through libcanberra
+    std::function<bool()> trayAvailable;  // none: ask the desktop whether it has a system tray
 };
 
 class TForm1 : public QMainWindow {
@@ -83,6 +90,8 @@ public:
     int endPointIndex() const { return EndPointIndex; }
     TComPort* comPort() const { return ComPort1; }
     TTrayIcon* trayIcon() const { return TrayIcon1; }
+    AlarmSignalling* alarms() const { return alarms_; }
+    bool minimizesToTray() const { return minimizeToTray_; }
     QString statusText() const;
 
     // Link
@@ -93,9 +102,20 @@ public:
     void SpBtnOpenComClick();
     void NComPortClick();
 
+    // Settings dialog
+    void NSettingsClick();
+    void applySettings(const ConfirmedSettings& confirmed);
+
     // History and statistics
     void TimerSaveFileTimer();
     void NSave1Click();
+    void NLoad1Click();
+    void NClearClick();
+    void NCopyT1Click();
+    void NCopyT2Click();
+    void NCopyT3Click();
+    void NCopyHMClick();
+    void Memo1Click();
     bool FormCloseQuery();
 
     // Chart
@@ -111,6 +131,10 @@ public:
     void GraphM1MouseMove(int x, int y);
     void FormMouseMove();
     void PMenuWindowClick();
+
+    // Output analysis
+    void openReport(char kind);  // N13Click ... N19Click
+    void N23Click();
 
     // Colours and fonts
     void LbColorT1Click();
@@ -129,6 +153,7 @@ public:
     void FormCreate();
     void FormClose();
     void NAboutClick();
+    void TrayIcon1Click();
     void N4Click();  // tray menu: show
     void N5Click();  // tray menu: hide
     void N7Click();  // tray menu and file menu: exit
@@ -150,14 +175,19 @@ private:
     void buildMenus();
     void buildTimers();
     void buildTray();
+    void buildAlarms();
     void connectHandlers();
 
     bool TrayIcon1Startup();
+    bool trayAvailable() const;
+    void passAlarmSettings();
+    void applyAutoSaveMinutes();
     void restoreFromConfiguration(IniFile& ini);
     void restoreGeometry(IniFile& ini);
     void restoreThresholds(IniFile& ini);
     void recoverUnsavedLines();
-    FlushResult flushPendingLines();
+    void buildStatisticsCommands();
+    AutomaticSaveReport flushPendingLines();
     void flushBeforeClosing(bool mayAsk);
     void applyColours(IniFile& ini);
     void showMainWindow();
@@ -186,6 +216,7 @@ private:
     RuntimeSettings Runtime;
     int BeginPointIndex = 0;
     int EndPointIndex = 0;
+    char ReportKind = 0;  // the report the analysis window builds: L, H, D, N, Z, O or A
 
     // Controls, named as laid out.
     TGraphM* GraphM1 = nullptr;
@@ -241,6 +272,8 @@ private:
     // Components.
     TComPort* ComPort1 = nullptr;
     TTrayIcon* TrayIcon1 = nullptr;
+    StatisticsCommands* statistics_ = nullptr;  // load, clear, copies, readout, the automatic save's reports
+    AlarmSignalling* alarms_ = nullptr;  // TimerAlarm, TimerAlarmSound and the acknowledgements
     TFormHint* FormHint = nullptr;
     QTimer* TimerResetRxUart = nullptr;
     QTimer* TimerSignalOFFData = nullptr;

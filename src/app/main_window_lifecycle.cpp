@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 
 #include "app/text_conversion.h"
+#include "alarms/alarm_signalling.h"
 #include "alarms/threshold_entry.h"
 #include "app/about_box.h"
 #include "app/colour_ref.h"
@@ -13,6 +14,7 @@
 #include "chart/graph_m.h"
 #include "history/day_file.h"
 #include "history/history_memo.h"
+#include "history/statistics_commands.h"
 #include "link/com_port.h"
 #include "settings/config_keys.h"
 
@@ -78,12 +80,19 @@ bool TForm1::TrayIcon1Startup()
 {
     // Starting hidden needs a tray to come back from.
     const bool startInTray = read(IniFile(env_.configPath), keys::FormStartInTrey);
-    return !(startInTray && QSystemTrayIcon::isSystemTrayAvailable());
+    return !(startInTray && trayAvailable());
+}
+
+bool TForm1::trayAvailable() const
+{
+    return env_.trayAvailable ? env_.trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void TForm1::FormCreate()
 {
     TrayIcon1->setIconVisible(true);
+    if (!trayAvailable())
+        setStatusText(QStringLiteral("Нет области уведомлений: окно не прячется, сообщения показываются в окне"));
     recoverUnsavedLines();
     try {
         IniFile ini(env_.configPath);
@@ -122,6 +131,8 @@ void TForm1::restoreFromConfiguration(IniFile& ini)
     Runtime.Okruglenie = read(ini, keys::TemperatureOkruglenie);
     Runtime.ShowWindow = read(ini, keys::TemperatureShowWindow);
     Runtime.SHT10 = read(ini, keys::ProgrammSht10);
+    passAlarmSettings();
+    alarms_->setSoundInterval(read(ini, keys::AlarmTimeSound));
 
     applyColours(ini);
     QFont font = Memo1->font();
@@ -132,9 +143,7 @@ void TForm1::restoreFromConfiguration(IniFile& ini)
     if (read(ini, keys::ComPort1OpenStart)) SpBtnOpenComClick();
     Runtime.SignalOffData = read(ini, keys::ComPort1SignalOffData);
     Runtime.AutoSaveMinutes = autoSaveMinutesFromStored(read(ini, keys::LogFileTime));
-    TimerSaveFile->setInterval(Runtime.AutoSaveMinutes * 60000);
-    if (Runtime.AutoSaveMinutes != 0) TimerSaveFile->start();
-    else TimerSaveFile->stop();
+    applyAutoSaveMinutes();
 
     EdOfsetNagreCurve->setText(text(read(ini, keys::ScrollBarOfsetNagreCurve)));
     EdHeightNagreCurve->setText(text(read(ini, keys::ScrollBarHeightNagreCurve)));
@@ -280,15 +289,10 @@ void TForm1::startDemo(const QString& portPath)
     if (!ComPort1->Connected()) SpBtnOpenComClick();
 }
 
-void TForm1::TimerSaveFileTimer() { flushPendingLines(); }
+// A failure is said in the status bar; the lines wait for the next tick.
+void TForm1::TimerSaveFileTimer() { statistics_->showSaveReport(flushPendingLines()); }
 
-// A failure keeps PendingLogText whole for the next flush.
-FlushResult TForm1::flushPendingLines()
-{
-    const FlushResult result = flushPendingLog(env_.logFolder, env_.clock(), PendingLogText);
-    if (result.dayFileCreated) Memo1->clear();
-    return result;
-}
+AutomaticSaveReport TForm1::flushPendingLines() { return statistics_->flush(PendingLogText, env_.clock()); }
 
 // The close path's flush. What still cannot reach the day file after the
 // operator's retries waits in an unsaved-lines file for the next start. The
@@ -296,7 +300,7 @@ FlushResult TForm1::flushPendingLines()
 // in a stop the system asked for, where no one may answer a box.
 void TForm1::flushBeforeClosing(bool mayAsk)
 {
-    FlushResult flushed = flushPendingLines();
+    AutomaticSaveReport flushed = flushPendingLines();
     const auto failure = [&] { return flushFailureText(dayFilePath(env_.logFolder, env_.clock()), flushed.error); };
     const QString retryQuestion =
         QStringLiteral("\nПовторить? Если пропустить, строки будут сохранены отдельно и дописаны при следующем запуске.");
@@ -341,10 +345,25 @@ void TForm1::EditT1HChange()
     recomputeThresholds(texts, thresholds_);
 }
 
+// The alarm's copy of the runtime settings it reads.
+void TForm1::passAlarmSettings()
+{
+    alarms_->setEnables({Runtime.T1_enable, Runtime.T2_enable, Runtime.HM_enable, Runtime.SignalOffDataSound});
+    alarms_->setSoundName(Runtime.AlarmSoundFile);
+}
+
 void TForm1::showMainWindow()
 {
     if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
+    raise();
+    activateWindow();
+}
+
+// A hidden window stays hidden.
+void TForm1::TrayIcon1Click()
+{
+    if (!isVisible()) return;
     raise();
     activateWindow();
 }
@@ -356,8 +375,7 @@ void TForm1::N5Click() { hide(); }
 void TForm1::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isMinimized() && minimizeToTray_ &&
-        QSystemTrayIcon::isSystemTrayAvailable())
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && minimizeToTray_ && trayAvailable())
         QTimer::singleShot(0, this, &QWidget::hide);
 }
 

@@ -2,6 +2,11 @@
 
 #include "app/app_icon.h"
 
+#include <QCursor>
+#include <QMenu>
+
+#include <algorithm>
+
 namespace incubator {
 namespace {
 
@@ -42,6 +47,8 @@ BalloonQueue::BalloonQueue(std::function<bool()> iconPlaced, std::function<void(
 
 void BalloonQueue::post(const TrayBalloon& balloon)
 {
+    // A repeated balloon that has not gone out yet keeps one place, the latest.
+    pending_.erase(std::remove(pending_.begin(), pending_.end(), balloon), pending_.end());
     pending_.push_back(balloon);
     if (!waited_.isValid()) waited_.start();  // the wait runs from the first balloon on
     checkIcon();
@@ -50,9 +57,11 @@ void BalloonQueue::post(const TrayBalloon& balloon)
 void BalloonQueue::checkIcon()
 {
     if (!waitOver_) waitOver_ = iconPlaced_() || waited_.elapsed() >= longestWait_.count();
-    if (waitOver_) showPending();
+    if (waitOver_ && !(held_ && held_())) showPending();
     else if (!poll_.isActive()) poll_.start();
 }
+
+void BalloonQueue::setHeldWhile(std::function<bool()> held) { held_ = std::move(held); }
 
 void BalloonQueue::showPending()
 {
@@ -60,9 +69,19 @@ void BalloonQueue::showPending()
     while (!pending_.empty()) {
         const TrayBalloon balloon = pending_.front();
         pending_.pop_front();
+        if (standing(balloon)) continue;
         show_(balloon);
+        shown_ = balloon;
+        shownAt_.start();
     }
 }
+
+bool BalloonQueue::standing(const TrayBalloon& balloon) const
+{
+    return shownAt_.isValid() && balloon == shown_ && shownAt_.elapsed() < balloon.milliseconds;
+}
+
+void BalloonQueue::balloonClosed() { shownAt_.invalidate(); }
 
 TTrayIcon::TTrayIcon(QObject* parent)
     : QObject(parent),
@@ -75,12 +94,21 @@ TTrayIcon::TTrayIcon(QObject* parent)
         if (reason == QSystemTrayIcon::DoubleClick) emit doubleClicked();
         if (reason == QSystemTrayIcon::Trigger) emit clicked();
     });
-    connect(icon_, &QSystemTrayIcon::messageClicked, this, &TTrayIcon::balloonClicked);
+    // Qt's X11 tray also reports a click on the icon as a click on the
+    // balloon standing beside it; only the balloon itself shows the window.
+    connect(icon_, &QSystemTrayIcon::messageClicked, this, [this] {
+        balloons_->balloonClosed();
+        if (!icon_->geometry().contains(QCursor::pos())) emit balloonClicked();
+    });
 }
 
 void TTrayIcon::setIconVisible(bool visible) { icon_->setVisible(visible); }
 
-void TTrayIcon::setMenu(QMenu* menu) { icon_->setContextMenu(menu); }
+void TTrayIcon::setMenu(QMenu* menu)
+{
+    icon_->setContextMenu(menu);
+    balloons_->setHeldWhile([menu] { return menu->isVisible(); });
+}
 
 void TTrayIcon::setHint(const QString& text) { icon_->setToolTip(withQtLineBreaks(text.left(kMaxHintLength))); }
 

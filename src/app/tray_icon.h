@@ -26,29 +26,42 @@ struct TrayBalloon {
     QString text;
     QSystemTrayIcon::MessageIcon icon = QSystemTrayIcon::NoIcon;
     int milliseconds = 0;
+
+    bool operator==(const TrayBalloon&) const = default;
 };
 
 // Holds balloons until the tray has placed the icon, since a balloon shown
 // before that points at the screen's corner; after `longestWait` they are
 // shown wherever the icon is. Once the wait is over, balloons pass at once.
+// The alarm repeats its balloon every 700 ms, and a tray that builds each
+// balloon afresh would flicker and cover the tray's menu with it: a balloon
+// equal to the one still standing is not shown anew, and balloons wait while
+// `heldWhile` says so (the tray's menu is open).
 class BalloonQueue : public QObject {
 public:
     BalloonQueue(std::function<bool()> iconPlaced, std::function<void(const TrayBalloon&)> show,
                  std::chrono::milliseconds longestWait, QObject* parent = nullptr);
 
     void post(const TrayBalloon& balloon);
+    void setHeldWhile(std::function<bool()> held);
+    // The balloon on screen was closed by a click.
+    void balloonClosed();
 
 private:
     void checkIcon();
     void showPending();
+    bool standing(const TrayBalloon& balloon) const;
 
     std::function<bool()> iconPlaced_;
     std::function<void(const TrayBalloon&)> show_;
+    std::function<bool()> held_;
     std::chrono::milliseconds longestWait_;
     std::deque<TrayBalloon> pending_;
     QTimer poll_;
     QElapsedTimer waited_;
     bool waitOver_ = false;
+    TrayBalloon shown_;
+    QElapsedTimer shownAt_;
 };
 
 class TTrayIcon : public QObject {
@@ -59,7 +72,7 @@ public:
     explicit TTrayIcon(QObject* parent = nullptr);
 
     void setIconVisible(bool visible);
-    void setMenu(QMenu* menu);
+    void setMenu(QMenu* menu);  // balloons wait while it is open
     void setHint(const QString& text);  // the tooltip; at most 127 characters are kept
     QString hint() const;
     void ShowBalloonHint(const QString& title, const QString& text, BalloonIcon icon, int seconds);

@@ -6,6 +6,7 @@
 #include <QFontDialog>
 #include <QPushButton>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -93,6 +94,18 @@ QString QtUserDialogs::saveFileName(QWidget* parent, const QString& proposedName
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
+QString QtUserDialogs::openFileName(QWidget* parent, const QString& presetName, const QString& filter)
+{
+    // A preset file that does not exist yet (today's, before the first save)
+    // only picks the folder.
+    const QFileInfo preset(presetName);
+    QFileDialog dialog(parent, {}, preset.absolutePath(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (preset.isFile()) dialog.selectFile(preset.fileName());
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
 std::optional<QColor> QtUserDialogs::chooseColour(QWidget* parent, const QColor& current)
 {
     const QColor chosen = QColorDialog::getColor(current, parent);
@@ -104,7 +117,7 @@ std::optional<QFont> QtUserDialogs::chooseFont(QWidget* parent, const QFont& cur
 {
     QFontDialog dialog(current, parent);
     dialog.setOption(QFontDialog::DontUseNativeDialog);  // the apply button lives in Qt's own dialog
-    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+    if (auto* buttons = apply ? dialog.findChild<QDialogButtonBox*>() : nullptr) {
         QPushButton* applyButton = buttons->addButton(QDialogButtonBox::Apply);
         QObject::connect(applyButton, &QPushButton::clicked, &dialog, [&dialog, &apply] { apply(dialog.currentFont()); });
     }

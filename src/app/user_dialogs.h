@@ -31,9 +31,14 @@ public:
     // The save dialog; an empty result means the operator cancelled.
     virtual QString saveFileName(QWidget* parent, const QString& proposedName, const QString& filter,
                                  const QString& defaultSuffix) = 0;
+    // The open dialog for an existing file, in the folder of `presetName`
+    // with that file chosen when it exists, limited by `filter` (Qt's
+    // "Name (*.ext)" form); empty when cancelled.
+    virtual QString openFileName(QWidget* parent, const QString& presetName, const QString& filter) = 0;
     // The colour dialog preset with `current`; nothing when cancelled.
     virtual std::optional<QColor> chooseColour(QWidget* parent, const QColor& current) = 0;
-    // The font dialog with an apply button that calls `apply`; nothing when cancelled.
+    // The font dialog, with an apply button that calls `apply` when one is
+    // given; nothing when cancelled.
     virtual std::optional<QFont> chooseFont(QWidget* parent, const QFont& current,
                                             const std::function<void(const QFont&)>& apply) = 0;
 };
@@ -52,6 +57,7 @@ public:
     bool retryOrGiveUp(QWidget* parent, const QString& caption, const QString& text) override;
     QString saveFileName(QWidget* parent, const QString& proposedName, const QString& filter,
                          const QString& defaultSuffix) override;
+    QString openFileName(QWidget* parent, const QString& presetName, const QString& filter) override;
     std::optional<QColor> chooseColour(QWidget* parent, const QColor& current) override;
     std::optional<QFont> chooseFont(QWidget* parent, const QFont& current,
                                     const std::function<void(const QFont&)>& apply) override;

@@ -1,5 +1,6 @@
 #include "history/history_memo.h"
 
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -63,6 +64,38 @@ QString THistoryMemo::linesWithCrLf() const
     const int count = lineCount();
     for (int i = 0; i < count; ++i) text += line(i) + QStringLiteral("\r\n");
     return text;
+}
+
+namespace {
+
+// The document starts a new line at these characters too; inside a loaded
+// line they would shift every later line off its sample.
+bool breaksTheLine(QChar c) { return c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1); }
+
+}  // namespace
+
+void THistoryMemo::replaceLines(const std::vector<std::string>& lines)
+{
+    std::string joined;
+    std::size_t size = 0;
+    for (const std::string& line : lines) size += line.size() + 1;
+    joined.reserve(size);
+    for (const std::string& line : lines) joined.append(line).push_back('\n');
+    QString text = QString::fromStdString(joined);
+    for (QChar& c : text)
+        if (breaksTheLine(c)) c = QChar::ReplacementCharacter;
+
+    setUpdatesEnabled(false);
+    setPlainText(text);
+    setUpdatesEnabled(true);
+}
+
+int THistoryMemo::caretLine() const { return document()->findBlock(textCursor().selectionStart()).blockNumber(); }
+
+void THistoryMemo::mouseReleaseEvent(QMouseEvent* event)
+{
+    QPlainTextEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton) emit clicked();
 }
 
 bool THistoryMemo::isModified() const { return document()->isModified(); }

@@ -4,6 +4,9 @@
 
 #include <QPlainTextEdit>
 
+#include <string>
+#include <vector>
+
 namespace incubator {
 
 class THistoryMemo : public QPlainTextEdit {
@@ -19,12 +22,23 @@ public:
     void appendLine(const QString& line);
     // Every line followed by CR LF, as a statistics file holds them.
     QString linesWithCrLf() const;
+    // Replaces the whole text by `lines` (UTF-8), with redrawing suspended.
+    // Each line is followed by a break, so that line i of the list is
+    // `lines[i]` and the next appended line follows the last.
+    void replaceLines(const std::vector<std::string>& lines);
+    // The 0-based line that holds the caret (the start of the selection).
+    int caretLine() const;
 
     bool isModified() const;
     void setModified(bool modified);
 
+signals:
+    // A mouse click in the list, after the caret has moved to it.
+    void clicked();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // The operator is at the newest line: appended lines stay in sight.

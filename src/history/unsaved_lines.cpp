@@ -80,13 +80,15 @@ RecoveryResult recoverUnsavedLines(std::span<const fs::path> files, const fs::pa
         std::string text;
         std::error_code error = readOwnFileWhole(file, text);
         if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) continue;
+        bool dayFileRefused = false;
         if (!error) {
             const FlushResult flushed = flushPendingLog(logFolder, today, text);
             result.dayFileCreated = result.dayFileCreated || flushed.dayFileCreated;
             error = flushed.error;
+            dayFileRefused = static_cast<bool>(error);
         }
         if (!error && ::unlink(file.c_str()) != 0) error = lastError();
-        if (error) result.failures.push_back({file, error});
+        if (error) result.failures.push_back({file, error, dayFileRefused});
         else syncFolder(file.parent_path());
     }
     return result;

@@ -36,6 +36,7 @@ SpillResult spillUnsavedLines(std::span<const std::filesystem::path> files, std:
 struct RecoveryFailure {
     std::filesystem::path file;
     std::error_code error;
+    bool dayFileRefused = false;  // the file was read; the day file would not take its lines
 };
 
 struct RecoveryResult {

@@ -26,6 +26,8 @@ struct IniEntry {
     std::string section;
     std::string key;
     std::string value;
+
+    bool operator==(const IniEntry&) const = default;
 };
 
 class IniFile {

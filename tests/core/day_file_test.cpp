@@ -76,6 +76,25 @@ TEST_F(DayFileTest, AFailedFlushKeepsThePendingText)
     EXPECT_EQ(contents(dayFilePath(root / "log", today)), "\r\nline 1\r\nline 2");
 }
 
+// Lines received before midnight go to the file of the day they are flushed on.
+TEST_F(DayFileTest, TheFirstFlushAfterMidnightBeginsTheNewDay)
+{
+    const LocalDateTime evening{2026, 12, 16, 23, 59, 50};
+    const LocalDateTime morning{2026, 12, 17, 0, 0, 5};
+    std::string pending = "\r\nT1=37,5  16.12.26 23:59:40";
+    EXPECT_TRUE(flushPendingLog(root / "log", evening, pending).dayFileCreated);
+
+    pending = "\r\nT1=37,6  16.12.26 23:59:58\r\nT1=37,7  17.12.26 00:00:02";
+    const auto first = flushPendingLog(root / "log", morning, pending);
+    EXPECT_TRUE(first.dayFileCreated);
+    EXPECT_TRUE(first.written);
+    EXPECT_EQ(contents(dayFilePath(root / "log", evening)), "\r\nT1=37,5  16.12.26 23:59:40");
+    EXPECT_EQ(contents(dayFilePath(root / "log", morning)), "\r\nT1=37,6  16.12.26 23:59:58\r\nT1=37,7  17.12.26 00:00:02");
+
+    pending = "\r\nT1=37,8  17.12.26 00:10:02";
+    EXPECT_FALSE(flushPendingLog(root / "log", morning, pending).dayFileCreated);
+}
+
 // The file size limit makes a write stop part-way, as a full disk does, even for root.
 class FileSizeLimit {
 public:

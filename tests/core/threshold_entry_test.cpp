@@ -77,5 +77,91 @@ TEST(ThresholdEntry, StoredLimitsTheEditsCanHold)
     }
 }
 
+// Typing into an edit through the key filter, as the operator does.
+std::string typeInto(std::string text, std::u32string keys, ThresholdKind kind)
+{
+    for (const char32_t key : keys) {
+        const auto passed = kind == ThresholdKind::Temperature ? filterTemperatureKey(key, text, false) : filterHumidityKey(key);
+        if (!passed) continue;
+        if (*passed == kBackspace) {
+            if (!text.empty()) text.pop_back();
+        } else {
+            text += static_cast<char>(*passed);
+        }
+    }
+    return text;
+}
+
+TEST(ThresholdEntry, KeyFilters)
+{
+    using enum ThresholdKind;
+    struct Case {
+        ThresholdKind kind;
+        const char* before;
+        std::u32string keys;
+        const char* after;
+    } const cases[] = {
+        {Temperature, "", U"38.5", "38,5"},
+        {Temperature, "38,5", U"7", "38,5"},        // one decimal only
+        {Temperature, "38,5", U"\b", "38,"},        // Backspace always passes
+        {Temperature, "38,5", U"\b9", "38,9"},
+        {Temperature, "", U"-3a8 e+", "38"},         // no sign, no letters, no blanks
+        {Temperature, "3", U",,5", "3,,"},           // a second comma is only caught when the edit is left
+        {Humidity, "", U"7.5", "75"},
+        {Humidity, "", U"1,0-", "10"},
+        {Humidity, "75", U"\b", "7"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(typeInto(c.before, c.keys, c.kind), c.after) << c.before;
+}
+
+TEST(ThresholdEntry, TypingOverASelectionAfterTheDecimal)
+{
+    EXPECT_EQ(filterTemperatureKey(U'7', "38,5", true), U'7');
+    EXPECT_EQ(filterTemperatureKey(U'.', "38,5", true), U',');
+    EXPECT_EQ(filterTemperatureKey(U'7', "38,5", false), std::nullopt);
+    // The rule looks at characters, not bytes: a pasted "ё" after the comma counts as one.
+    EXPECT_EQ(filterTemperatureKey(U'7', "38,ё", false), std::nullopt);
+    EXPECT_EQ(filterTemperatureKey(U'7', "ё", false), U'7');
+}
+
+TEST(ThresholdEntry, LeavingATemperatureEdit)
+{
+    struct Case {
+        const char* text;
+        const char* shown;
+        RangeCheck check;
+    } const cases[] = {
+        {"38", "38,0", RangeCheck::InRange},
+        {"", "0,0", RangeCheck::InRange},
+        {",", "0,0", RangeCheck::InRange},
+        {",7", "0,7", RangeCheck::InRange},
+        {"50,0", "50,0", RangeCheck::InRange},
+        {"50,1", "50,1", RangeCheck::OutOfRange},
+        {"51", "51,0", RangeCheck::OutOfRange},
+        {"39,", "39,", RangeCheck::NotANumber},
+        {"3,8,0", "3,8,0", RangeCheck::NotANumber},
+        {"38,55", "38,55", RangeCheck::NotANumber},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = normalisedTemperatureText(c.text);
+        EXPECT_EQ(shown, c.shown) << c.text;
+        EXPECT_EQ(checkTemperatureRange(shown), c.check) << c.text;
+    }
+}
+
+TEST(ThresholdEntry, LeavingAHumidityEdit)
+{
+    EXPECT_EQ(checkHumidityRange("99"), RangeCheck::InRange);
+    EXPECT_EQ(checkHumidityRange("100"), RangeCheck::OutOfRange);
+    EXPECT_EQ(checkHumidityRange(""), RangeCheck::InRange);  // passed over: the threshold keeps its value
+    EXPECT_EQ(checkHumidityRange("99999999999999999999"), RangeCheck::InRange);  // no whole number either
+}
+
+TEST(ThresholdEntry, RangeMessagesEndInTwoBlanksAndTheQuotedText)
+{
+    EXPECT_EQ(temperatureRangeMessage("50,1"), "Не в диапазоне (0..50.0)  \"50,1\"");
+    EXPECT_EQ(humidityRangeMessage("100"), "Не в диапазоне (0..99)  \"100\"");
+}
+
 }  // namespace
 }  // namespace incubator

@@ -157,6 +157,7 @@ TEST_F(UnsavedLinesTest, PlantedFilesAreNeitherFollowedNorRead)
         EXPECT_EQ(contents(dayFile()), kPending) << c.what;  // only the state folder's own file
         ASSERT_EQ(recovered.failures.size(), 1u) << c.what;
         EXPECT_EQ(recovered.failures[0].file, files[0]) << c.what;
+        EXPECT_FALSE(recovered.failures[0].dayFileRefused) << c.what;
         EXPECT_TRUE(fs::exists(fs::symlink_status(files[0]))) << c.what;
     }
     EXPECT_EQ(contents(root / "victim"), "not ours");
@@ -170,6 +171,7 @@ TEST_F(UnsavedLinesTest, LinesThatCannotReachTheDayFileStayForTheNextStart)
     const auto failed = recoverUnsavedLines(files, root / "log", today);
     ASSERT_EQ(failed.failures.size(), 1u);
     EXPECT_EQ(failed.failures[0].file, files[0]);
+    EXPECT_TRUE(failed.failures[0].dayFileRefused);
     EXPECT_EQ(contents(files[0]), kPending);
 
     fs::remove(root / "log");

@@ -19,6 +19,9 @@ public:
     std::deque<bool> retries;             // next answers to retry-or-give-up; give up when empty
     std::function<void()> whileRetryAsked;  // what the operator mends before answering
     QString savePath;                     // empty: the save dialog is cancelled
+    QString openPath;                     // empty: the open dialog is cancelled
+    QString openPreset;                   // what the open dialog was preset with
+    QString openFilter;
     std::optional<QColor> colour;         // nothing: the colour dialog is cancelled
     std::optional<QFont> font;            // nothing: the font dialog is cancelled
     std::optional<QFont> appliedFont;     // pressed "Apply" with this font first
@@ -45,6 +48,12 @@ public:
         return retry;
     }
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return savePath; }
+    QString openFileName(QWidget*, const QString& presetName, const QString& filter) override
+    {
+        openPreset = presetName;
+        openFilter = filter;
+        return openPath;
+    }
     std::optional<QColor> chooseColour(QWidget*, const QColor& current) override
     {
         presetColour = current;
@@ -53,7 +62,7 @@ public:
     std::optional<QFont> chooseFont(QWidget*, const QFont& current, const std::function<void(const QFont&)>& apply) override
     {
         presetFont = current;
-        if (appliedFont) apply(*appliedFont);
+        if (appliedFont && apply) apply(*appliedFont);
         return font;
     }
 };

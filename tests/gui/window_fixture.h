@@ -2,6 +2,7 @@
 // A main window on a temporary configuration file, with scripted dialogs,
 // a fixed clock and, on request, a pseudo-terminal pair made by socat.
 
+#include "alarms/sound_output.h"
 #include "app/main_window.h"
 #include "app/tray_icon.h"
 #include "test_dialogs.h"
@@ -23,6 +24,15 @@ struct Balloon {
     QString title;
     QString text;
     int seconds = 0;
+};
+
+// The alarm sound's requests, instead of a sound.
+class RecordedSound final : public SoundOutput {
+public:
+    QStringList played;
+    int stops = 0;
+    void play(const std::string& name) override { played << QString::fromStdString(name); }
+    void stop() override { ++stops; }
 };
 
 class WindowFixture {
@@ -80,6 +90,8 @@ public:
         environment.stateFolder = path(QStringLiteral("state")).toStdString();
         environment.dialogs = &dialogs;
         environment.clock = [this] { return now; };
+        environment.sound = &sound;
+        environment.trayAvailable = trayAvailable;
         window = std::make_unique<TForm1>(environment);
         QObject::connect(window->trayIcon(), &TTrayIcon::balloonFallback,
                          [this](const QString& title, const QString& text, int seconds) { balloons.push_back({title, text, seconds}); });
@@ -98,6 +110,8 @@ public:
     LocalDateTime now{2026, 12, 14, 16, 54, 36};
     std::unique_ptr<TForm1> window;
     std::vector<Balloon> balloons;
+    RecordedSound sound;
+    std::function<bool()> trayAvailable;  // none: the offscreen desktop's answer, no tray
 };
 
 }  // namespace incubator

@@ -1,0 +1,118 @@
+#include "alarms/alarm_signalling.h"
+
+#include "alarms/sound_output.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
+
+namespace incubator {
+namespace {
+
+constexpr int kDefaultSoundSeconds = 3;
+const QColor kAlarmRed(Qt::red);
+
+std::size_t index(AlarmChannel channel) { return static_cast<std::size_t>(channel); }
+
+QTimer* namedTimer(const char* name, QObject* parent)
+{
+    auto* timer = new QTimer(parent);
+    timer->setObjectName(QString::fromLatin1(name));
+    return timer;
+}
+
+// The left button let go over the control it was pressed on.
+bool isClickOn(const QWidget& control, const QEvent& event)
+{
+    const auto& mouse = static_cast<const QMouseEvent&>(event);
+    return mouse.button() == Qt::LeftButton && control.rect().contains(mouse.position().toPoint());
+}
+
+}  // namespace
+
+AlarmSignalling::AlarmSignalling(AlarmLatch& latch, const bool& noDataLatch, AlarmSignalOutputs outputs, QObject* parent)
+    : QObject(parent),
+      latch_(latch),
+      noDataLatch_(noDataLatch),
+      outputs_(std::move(outputs)),
+      TimerAlarm(namedTimer("TimerAlarm", this)),
+      TimerAlarmSound(namedTimer("TimerAlarmSound", this))
+{
+    for (std::size_t i = 0; i < outputs_.panels.size(); ++i) {
+        normalPalettes_[i] = outputs_.panels[i]->palette();
+        outputs_.panels[i]->installEventFilter(this);
+    }
+    outputs_.humidityLabel->installEventFilter(this);
+    connect(TimerAlarm, &QTimer::timeout, this, &AlarmSignalling::TimerAlarmTimer);
+    connect(TimerAlarmSound, &QTimer::timeout, this, &AlarmSignalling::TimerAlarmSoundTimer);
+    TimerAlarm->start(kAlarmTickMs);
+    setSoundInterval(kDefaultSoundSeconds);
+}
+
+void AlarmSignalling::setEnables(const AlarmEnables& enables) { enables_ = enables; }
+
+void AlarmSignalling::setSoundInterval(int seconds)
+{
+    const auto period = alarmSoundPeriodMs(seconds);
+    if (period) TimerAlarmSound->start(*period);
+    else TimerAlarmSound->stop();
+}
+
+void AlarmSignalling::setSoundName(const std::string& name) { soundName_ = name; }
+
+void AlarmSignalling::TimerAlarmTimer()
+{
+    const PanelReds reds{isRed(AlarmChannel::T1), isRed(AlarmChannel::T2), isRed(AlarmChannel::HM)};
+    for (const ChannelSignal& signal : alarmTick(latch_, enables_, reds)) {
+        if (signal.balloon)
+            outputs_.showBalloon(std::string(alarmBalloonTitle(signal.channel)), std::string(kAlarmBalloonText),
+                                 kAlarmBalloonSeconds);
+        if (signal.flashTaskbar) outputs_.flashTaskbar();
+        setRed(signal.channel, signal.panelRed);
+    }
+}
+
+void AlarmSignalling::TimerAlarmSoundTimer()
+{
+    if (outputs_.sound != nullptr && alarmSoundDue(latch_, noDataLatch_, enables_)) outputs_.sound->play(soundName_);
+}
+
+void AlarmSignalling::Panel1DblClick(QObject* sender)
+{
+    for (const AlarmChannel channel : kAlarmTickOrder)
+        if (sender == outputs_.panels[index(channel)]) acknowledgeAlarm(latch_, channel);
+}
+
+void AlarmSignalling::LbT3HMClick() { Panel1DblClick(outputs_.panels[index(AlarmChannel::HM)]); }
+
+void AlarmSignalling::N21Click()
+{
+    for (const AlarmChannel channel : {AlarmChannel::T1, AlarmChannel::T2, AlarmChannel::HM})
+        Panel1DblClick(outputs_.panels[index(channel)]);
+}
+
+bool AlarmSignalling::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && watched != outputs_.humidityLabel) Panel1DblClick(watched);
+    if (event->type() == QEvent::MouseButtonRelease && watched == outputs_.humidityLabel &&
+        isClickOn(*outputs_.humidityLabel, *event))
+        LbT3HMClick();
+    return QObject::eventFilter(watched, event);
+}
+
+bool AlarmSignalling::isRed(AlarmChannel channel) const
+{
+    const QWidget* panel = outputs_.panels[index(channel)];
+    return panel->palette().color(panel->backgroundRole()) == kAlarmRed;
+}
+
+void AlarmSignalling::setRed(AlarmChannel channel, bool red)
+{
+    QWidget* panel = outputs_.panels[index(channel)];
+    QPalette palette = normalPalettes_[index(channel)];
+    if (red) palette.setColor(panel->backgroundRole(), kAlarmRed);
+    panel->setPalette(palette);
+}
+
+}  // namespace incubator

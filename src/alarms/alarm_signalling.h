@@ -1,0 +1,69 @@
+#pragma once
+// The alarm's signals: the blinking value panels, the balloons, the taskbar
+// flash and the repeated sound, driven by two timers from the latches that
+// decoding sets; and the operator's acknowledgements. The window owns the
+// latches and hands this object its panels and its ways to the desktop.
+
+#include "alarms/alarm_rules.h"
+
+#include <QObject>
+#include <QPalette>
+
+#include <array>
+#include <functional>
+#include <string>
+
+class QTimer;
+class QWidget;
+
+namespace incubator {
+
+class SoundOutput;
+
+struct AlarmSignalOutputs {
+    std::array<QWidget*, 3> panels{};  // indexed by AlarmChannel: Panel1, Panel2, Panel3
+    QWidget* humidityLabel = nullptr;  // LbT3HM inside Panel3: a single click acknowledges HM
+    std::function<void(const std::string& title, const std::string& text, int seconds)> showBalloon;
+    std::function<void()> flashTaskbar;
+    SoundOutput* sound = nullptr;  // none: no sound
+};
+
+class AlarmSignalling : public QObject {
+    Q_OBJECT
+public:
+    // Both timers run from here on; the sound timer at the default 3 s until
+    // setSoundInterval says otherwise.
+    AlarmSignalling(AlarmLatch& latch, const bool& noDataLatch, AlarmSignalOutputs outputs, QObject* parent = nullptr);
+
+    // From the configuration at start and from the settings dialog.
+    void setEnables(const AlarmEnables& enables);
+    void setSoundInterval(int seconds);  // 0 or less stops the sound timer
+    void setSoundName(const std::string& name);
+    const AlarmEnables& enables() const { return enables_; }
+    SoundOutput* soundOutput() const { return outputs_.sound; }
+
+    void TimerAlarmTimer();
+    void TimerAlarmSoundTimer();
+    // Clears the latch of the panel given as sender.
+    void Panel1DblClick(QObject* sender);
+    void LbT3HMClick();
+    void N21Click();  // "Сброс тревоги": all three panels
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool isRed(AlarmChannel channel) const;
+    void setRed(AlarmChannel channel, bool red);
+
+    AlarmLatch& latch_;
+    const bool& noDataLatch_;
+    AlarmSignalOutputs outputs_;
+    std::array<QPalette, 3> normalPalettes_;
+    AlarmEnables enables_;
+    std::string soundName_;
+    QTimer* TimerAlarm;
+    QTimer* TimerAlarmSound;
+};
+
+}  // namespace incubator

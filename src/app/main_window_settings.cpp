@@ -1,0 +1,43 @@
+// The settings dialog ("Настройки" → "Настройки") and what its confirmation
+// changes in the running window.
+
+#include "app/main_window.h"
+
+#include "alarms/alarm_signalling.h"
+#include "settings/autorun.h"
+#include "settings/settings_form.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace incubator {
+
+void TForm1::NSettingsClick()
+{
+    const AutorunPlace autorun{QCoreApplication::applicationFilePath().toStdString(), autorunEntryPath()};
+    TFormSettings form({env_.configPath, autorun, Runtime.AlarmSoundFile, env_.dialogs}, *alarms_->soundOutput(), this);
+    connect(&form, &TFormSettings::confirmed, this, &TForm1::applySettings);
+    form.exec();
+}
+
+void TForm1::applySettings(const ConfirmedSettings& confirmed)
+{
+    applyToRuntime(confirmed, Runtime);
+    minimizeToTray_ = confirmed.options.minToTray;
+    applyAutoSaveMinutes();
+    passAlarmSettings();
+    if (!confirmed.complete) return;
+    alarms_->setSoundInterval(confirmed.options.soundSeconds);
+    PMenuWindow->setChecked(Runtime.ShowWindow);
+}
+
+// Setting the timer restarts it: the next flush comes one whole interval later.
+void TForm1::applyAutoSaveMinutes()
+{
+    TimerSaveFile->setInterval(Runtime.AutoSaveMinutes * 60000);
+    if (Runtime.AutoSaveMinutes != 0) TimerSaveFile->start();
+    else TimerSaveFile->stop();
+}
+
+}  // namespace incubator

@@ -1,0 +1,123 @@
+#include "alarms/alarm_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace incubator {
+namespace {
+
+const char* name(AlarmChannel channel)
+{
+    switch (channel) {
+    case AlarmChannel::T1: return "T1";
+    case AlarmChannel::T2: return "T2";
+    case AlarmChannel::HM: break;
+    }
+    return "HM";
+}
+
+// Runs `ticks` alarm ticks from normal panels. Each tick reads as its three
+// steps in order: channel, "b" for a balloon, "!" for a taskbar flash, then
+// the panel's colour (R red, N normal).
+std::vector<std::string> run(const AlarmLatch& latch, const AlarmEnables& enables, int ticks)
+{
+    PanelReds panels{};
+    std::vector<std::string> trace;
+    for (int i = 0; i < ticks; ++i) {
+        std::string line;
+        for (const ChannelSignal& signal : alarmTick(latch, enables, panels)) {
+            if (!line.empty()) line += ' ';
+            line += std::string(name(signal.channel)) + ':' + (signal.balloon ? "b" : "") + (signal.flashTaskbar ? "!" : "") +
+                    (signal.panelRed ? "R" : "N");
+            panels[static_cast<std::size_t>(signal.channel)] = signal.panelRed;
+        }
+        trace.push_back(line);
+    }
+    return trace;
+}
+
+TEST(AlarmRules, TicksOverTheLatchesAndEnables)
+{
+    const AlarmEnables all;
+    struct Case {
+        const char* what;
+        AlarmLatch latch;
+        AlarmEnables enables;
+        std::vector<std::string> ticks;
+    } const cases[] = {
+        {"quiet: every panel stays normal", {}, all, {"HM:N T2:N T1:N", "HM:N T2:N T1:N"}},
+        {"one T1 excursion: blinks, balloon every tick, flash on each turn to red", {true, false, false}, all,
+         {"HM:N T2:N T1:b!R", "HM:N T2:N T1:bN", "HM:N T2:N T1:b!R", "HM:N T2:N T1:bN"}},
+        {"HM and T1: both blink, only HM flashes, T1's balloon comes last", {true, false, true}, all,
+         {"HM:b!R T2:N T1:bR", "HM:bN T2:N T1:bN", "HM:b!R T2:N T1:bR"}},
+        {"HM latched but disabled, T1 enabled: no flash at all", {true, false, true}, {true, true, false, false},
+         {"HM:N T2:N T1:bR", "HM:N T2:N T1:bN", "HM:N T2:N T1:bR"}},
+        {"T2 and T1: T2 flashes, T1 blinks with it", {true, true, false}, all,
+         {"HM:N T2:b!R T1:bR", "HM:N T2:bN T1:bN"}},
+        {"T2 latched and disabled still holds back T1's flash", {true, true, false}, {true, false, true, false},
+         {"HM:N T2:N T1:bR", "HM:N T2:N T1:bN"}},
+        {"a disabled channel alone is silent", {false, true, false}, {true, false, true, false},
+         {"HM:N T2:N T1:N"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run(c.latch, c.enables, static_cast<int>(c.ticks.size())), c.ticks) << c.what;
+}
+
+TEST(AlarmRules, AcknowledgingOnePanelLeavesTheOthers)
+{
+    AlarmLatch latch{true, true, true};
+    PanelReds panels{true, true, true};
+    acknowledgeAlarm(latch, AlarmChannel::T2);
+    EXPECT_TRUE(latch.t1);
+    EXPECT_FALSE(latch.t2);
+    EXPECT_TRUE(latch.hm);
+
+    // Panel2 was red: it goes back to normal at the next tick and stays there.
+    const auto tick = alarmTick(latch, AlarmEnables{}, panels);
+    EXPECT_EQ(tick[1].channel, AlarmChannel::T2);
+    EXPECT_FALSE(tick[1].balloon);
+    EXPECT_FALSE(tick[1].panelRed);
+    EXPECT_TRUE(tick[0].balloon);
+    EXPECT_TRUE(tick[2].balloon);
+}
+
+TEST(AlarmRules, SoundTicks)
+{
+    const AlarmEnables all;
+    const AlarmEnables noDataSound{true, true, true, true};
+    struct Case {
+        const char* what;
+        AlarmLatch latch;
+        bool noData;
+        AlarmEnables enables;
+        bool plays;
+    } const cases[] = {
+        {"quiet", {}, false, noDataSound, false},
+        {"T1 latched", {true, false, false}, false, all, true},
+        {"HM latched but disabled", {false, false, true}, false, {true, true, false, false}, false},
+        {"HM disabled, T1 enabled", {true, false, true}, false, {true, true, false, false}, true},
+        {"no data with its sound on", {}, true, noDataSound, true},
+        {"no data with its sound off", {}, true, all, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(alarmSoundDue(c.latch, c.noData, c.enables), c.plays) << c.what;
+
+    // "Сброс тревоги" clears the three channel latches, never the no-data one.
+    AlarmLatch latch{true, true, true};
+    for (const AlarmChannel channel : kAlarmTickOrder) acknowledgeAlarm(latch, channel);
+    EXPECT_FALSE(alarmSoundDue(latch, false, noDataSound));
+    EXPECT_TRUE(alarmSoundDue(latch, true, noDataSound));
+}
+
+TEST(AlarmRules, SoundTimerPeriod)
+{
+    EXPECT_EQ(alarmSoundPeriodMs(3), 3000);
+    EXPECT_EQ(alarmSoundPeriodMs(1), 1000);
+    EXPECT_EQ(alarmSoundPeriodMs(99), 99000);
+    EXPECT_EQ(alarmSoundPeriodMs(0), std::nullopt);  // a TimeSound of 0 stops the timer
+    EXPECT_EQ(alarmSoundPeriodMs(-4), std::nullopt);
+    EXPECT_EQ(alarmSoundPeriodMs(2147483647), 2147483000);
+}
+
+}  // namespace
+}  // namespace incubator

@@ -1,0 +1,183 @@
+// The analysis window opened from the main window's "Анализ" menu: the report
+// it shows first, switching reports, copying the whole text, the report font
+// kept in the configuration, and the legend box.
+
+#include "window_fixture.h"
+
+#include "analysis/analysis_window.h"
+#include "history/history_memo.h"
+#include "settings/ini_file.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTimer>
+
+using namespace incubator;
+
+namespace {
+
+const QStringList kHistory = {
+    QStringLiteral("T1=37,5  T2=37,3  T3=29,0  HM=48  OUT=___4____  14.12.26 16:54:36"),
+    QStringLiteral("T1=37,6  T2=37,3  T3=29,0  HM=52  OUT=___4___8  14.12.26 16:54:38"),
+    QString(),
+    QStringLiteral("T1=37,6  T2=37,4  T3=29,0  HM=61  OUT=________  14.12.26 16:54:42"),
+};
+
+const QString kHumidityReport = QStringLiteral(
+    "- Влажность -\n"
+    "14.12.26  16:54:36    Увлажнение включено  48%\n"
+    "14.12.26  16:54:42    _Выключение  61%\n");
+
+const QString kRelayReport = QStringLiteral(
+    "- Включение вывода аварийного реле -\n"
+    "14.12.26  16:54:38    Включение\n"
+    "14.12.26  16:54:42    _Выключение\n");
+
+// Runs `steps` in the modal analysis window that `open` shows, then closes
+// it, so that a failed check cannot leave the test waiting for the window.
+void inAnalysisWindow(WindowFixture& f, QAction* open, const std::function<void(TFormLog&)>& steps)
+{
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* form = f.window->findChild<TFormLog*>()) {
+            ran = true;
+            steps(*form);
+            form->N10Click();
+        } else if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+    });
+    open->trigger();
+    QVERIFY(ran);
+    QVERIFY(!f.window->findChild<TFormLog*>());  // destroyed once closed
+}
+
+QPlainTextEdit* reportList(TFormLog& form) { return form.findChild<QPlainTextEdit*>(QStringLiteral("Memo1")); }
+
+QAction* action(QObject& owner, const char* name) { return owner.findChild<QAction*>(QString::fromLatin1(name)); }
+
+}  // namespace
+
+class AnalysisWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void opensSwitchesCopiesAndStoresTheFont();
+    void aLaterWindowUsesTheStoredFontAndTheNewestHistory();
+    void anUnknownKindLeavesTheListAsItWas();
+    void linesOfAListAreItsBlocks();
+    void legendBox();
+};
+
+void AnalysisWindowTest::opensSwitchesCopiesAndStoresTheFont()
+{
+    WindowFixture f;
+    f.open();
+    auto* history = f.child<THistoryMemo>("Memo1");
+    for (const QString& line : kHistory) history->appendLine(line);
+
+    QFont chosen(QStringLiteral("DejaVu Serif"), 13);
+    chosen.setBold(true);  // only the face and the size are kept
+    inAnalysisWindow(f, action(*f.window, "N14"), [&](TFormLog& form) {
+        QVERIFY(form.isModal() && form.isVisible());
+        QCOMPARE(form.windowTitle(), QStringLiteral("Данные"));
+        QPlainTextEdit* list = reportList(form);
+        QCOMPARE(list->toPlainText(), kHumidityReport);
+
+        action(form, "N8")->trigger();
+        QCOMPARE(list->toPlainText(), kRelayReport);
+
+        list->moveCursor(QTextCursor::End);
+        list->insertPlainText(QStringLiteral("проверено"));
+        QGuiApplication::clipboard()->clear();
+        action(form, "N12")->trigger();
+        const QString copied = QString(kRelayReport).replace(QStringLiteral("\n"), QStringLiteral("\r\n")) + QStringLiteral("проверено");
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+        QCOMPARE(list->textCursor().selectedText().size(), list->toPlainText().size());  // still all selected
+
+        f.dialogs.font.reset();  // cancelled: nothing changes
+        const QFont before = list->font();
+        action(form, "N13")->trigger();
+        QCOMPARE(list->font(), before);
+        QVERIFY(!f.readConfig().contains(QStringLiteral("NameLog")));
+
+        f.dialogs.font = chosen;
+        action(form, "N13")->trigger();
+        QCOMPARE(f.dialogs.presetFont, before);
+        QCOMPARE(list->font().family(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(list->font().pointSize(), 13);
+        QVERIFY(!list->font().bold());
+    });
+    const IniFile ini(f.configPath().toStdString());
+    QCOMPARE(ini.readString("Font", "NameLog", ""), std::string("DejaVu Serif"));
+    QCOMPARE(ini.readInteger("Font", "SizeLog", 0), 13);
+}
+
+void AnalysisWindowTest::aLaterWindowUsesTheStoredFontAndTheNewestHistory()
+{
+    WindowFixture f;
+    f.writeConfig("[Font]\r\nNameLog=DejaVu Sans Mono\r\nSizeLog=11\r\n");
+    f.open();
+    auto* history = f.child<THistoryMemo>("Memo1");
+    for (const QString& line : kHistory) history->appendLine(line);
+
+    inAnalysisWindow(f, action(*f.window, "N19"), [&](TFormLog& form) {
+        QPlainTextEdit* list = reportList(form);
+        QCOMPARE(list->font().family(), QStringLiteral("DejaVu Sans Mono"));
+        QCOMPARE(list->font().pointSize(), 11);
+        QCOMPARE(list->toPlainText(), kRelayReport);
+
+        // A sample received while the window is open shows at the next build.
+        history->appendLine(QStringLiteral("T1=37,6  T2=37,4  T3=29,0  HM=61  OUT=_______8  14.12.26 16:54:44"));
+        QCOMPARE(list->toPlainText(), kRelayReport);
+        action(form, "N8")->trigger();
+        QCOMPARE(list->toPlainText(), kRelayReport + QStringLiteral("14.12.26  16:54:44    Включение\n"));
+    });
+}
+
+void AnalysisWindowTest::anUnknownKindLeavesTheListAsItWas()
+{
+    QPlainTextEdit history;
+    history.setPlainText(kHistory.join(QLatin1Char('\n')));
+    TestDialogs dialogs;
+    QTemporaryDir dir;
+    char kind = 'X';
+    TFormLog form(kind, history, dir.filePath(QStringLiteral("monitor.ini")).toStdString(), dialogs);
+    QPlainTextEdit* list = reportList(form);
+    QCOMPARE(list->toPlainText(), QString());
+
+    form.selectReport('H');
+    QCOMPARE(list->toPlainText(), kHumidityReport);
+    kind = '?';
+    form.BuildSelectedReport();
+    QCOMPARE(list->toPlainText(), kHumidityReport);
+}
+
+void AnalysisWindowTest::linesOfAListAreItsBlocks()
+{
+    QPlainTextEdit list;
+    QCOMPARE(linesOf(list), std::vector<std::string>{""});
+    list.setPlainText(QStringLiteral("Т1=37,5\r\n\nлиния\u2028 вторая\nlast\n"));
+    std::vector<std::string> blocks;
+    for (QTextBlock block = list.document()->begin(); block.isValid(); block = block.next())
+        blocks.push_back(block.text().toStdString());
+    QCOMPARE(linesOf(list), blocks);
+    QCOMPARE(blocks.size(), std::size_t{5});
+}
+
+void AnalysisWindowTest::legendBox()
+{
+    WindowFixture f;
+    f.open();
+    action(*f.window, "N23")->trigger();
+    QCOMPARE(f.dialogs.messages, QStringList{QStringLiteral(
+        "1 - Звуковая сигнализация\r\n2 - Включение вывода НАГРЕВ\r\n3 - Разность между \u04221 и \u04222\r\n"
+        "4 - Увлажнение включено\r\n5 - Движение\r\n6 - Реверс\r\n7 - Включение вывода аварийного охлаждения\r\n"
+        "8 - Включение вывода аварийного реле")});
+}
+
+QTEST_MAIN(AnalysisWindowTest)
+#include "analysis_window_test.moc"

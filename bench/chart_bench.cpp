@@ -1,73 +1,78 @@
-// Chart costs on the GUI thread: the rebuild after every sample (five curves
-// of the longest window refilled, then one paint) and the pixel conversion
-// of every mouse move.
+// Chart costs on the GUI thread: a rebuild of the longest window and its
+// paint, the repaint of an unchanged chart (the crosshair's) and the pixel
+// conversion of every mouse move. chart_peer_bench sets the same work against
+// QCustomPlot.
 
-#include "chart/graph_m.h"
+#include "chart_fixture.h"
 
 #include <QApplication>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-
 namespace {
 
 using incubator::TGraphM;
-
-constexpr int kLongestWindow = 5050;
-constexpr int kRebuiltCurves[] = {0, 1, 2, 3, 6};
-
-void setUpChart(TGraphM& chart)
-{
-    chart.resize(800, 400);
-    chart.setMaxXValue(kLongestWindow);
-    chart.setMinYValue(30);
-    chart.setMaxYValue(45);
-    chart.setNewScale(100);
-    chart.setNewScale(101);
-}
-
-void refill(TGraphM& chart, int newestLine)
-{
-    auto& curves = chart.Curves();
-    curves.BeginUpdate();
-    for (const int curve : kRebuiltCurves) curves[curve].clear();
-    for (int d = 0; d < kLongestWindow; ++d) {
-        const double level = 37.5 + std::sin((newestLine + d) * 0.01);
-        for (const int curve : kRebuiltCurves) curves[curve].append(d, level + curve * 0.4);
-    }
-    curves.EndUpdate();
-}
+using namespace chart_fixture;
 
 void BM_RefillAndRender(benchmark::State& state)
 {
     TGraphM chart;
-    setUpChart(chart);
+    setUp(chart);
     chart.setDetails(state.range(0) != 0);
     QImage image(chart.size(), QImage::Format_RGB32);
-    int newestLine = 0;
+    long long newest = kLongestWindow;
     for (auto _ : state) {
-        refill(chart, ++newestLine);
+        refill(chart, ++newest);
         chart.render(&image);
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BM_RefillAndRender)->ArgName("details")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefillAndRender)->ArgName("details")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_SlideAndRender(benchmark::State& state)
+{
+    TGraphM chart;
+    setUp(chart);
+    QImage image(chart.size(), QImage::Format_RGB32);
+    long long newest = kLongestWindow;
+    refill(chart, newest);
+    for (auto _ : state) {
+        slide(chart, ++newest);
+        chart.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_SlideAndRender)->Unit(benchmark::kMicrosecond);
 
 void BM_Refill(benchmark::State& state)
 {
     TGraphM chart;
-    setUpChart(chart);
-    int newestLine = 0;
-    for (auto _ : state) refill(chart, ++newestLine);
+    setUp(chart);
+    long long newest = kLongestWindow;
+    for (auto _ : state) refill(chart, ++newest);
 }
 BENCHMARK(BM_Refill)->Unit(benchmark::kMicrosecond);
+
+// A paint with no curve changed, as after a crosshair move (which changes
+// two-point curves only).
+void BM_RenderUnchanged(benchmark::State& state)
+{
+    TGraphM chart;
+    setUp(chart);
+    refill(chart, kLongestWindow);
+    QImage image(chart.size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        chart.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_RenderUnchanged)->Unit(benchmark::kMicrosecond);
 
 void BM_PixelToValue(benchmark::State& state)
 {
     TGraphM chart;
-    setUpChart(chart);
+    setUp(chart);
     chart.setNewScale(300);
     int pixel = 0;
     for (auto _ : state) {

@@ -3,6 +3,8 @@
 
 #include "tool_commands.h"
 
+#include "program_info.h"
+
 #include <algorithm>
 #include <iostream>
 #include <string_view>
@@ -63,9 +65,17 @@ const Command* findCommand(std::string_view name)
     return nullptr;
 }
 
-bool asksForHelp(const Arguments& args)
+bool asksFor(const Arguments& args, std::initializer_list<std::string_view> names)
 {
-    return std::any_of(args.begin(), args.end(), [](const std::string& arg) { return arg == "--help" || arg == "-h"; });
+    return std::any_of(args.begin(), args.end(), [&](const std::string& arg) {
+        return std::find(names.begin(), names.end(), arg) != names.end();
+    });
+}
+
+int printVersion()
+{
+    std::cout << "incubator-tool " << incubator::kProgramVersion << '\n';
+    return 0;
 }
 
 }  // namespace
@@ -78,7 +88,9 @@ void printUsage(std::ostream& out)
     out << "  COMMAND --help\n"
            "      the usage of one command\n"
            "  --help\n"
-           "      this text\n";
+           "      this text\n"
+           "  --version, COMMAND --version\n"
+           "      the program's version\n";
 }
 
 void printCommandUsage(std::ostream& out, std::string_view name)
@@ -102,6 +114,7 @@ int main(int argc, char** argv)
         printUsage(std::cout);
         return 0;
     }
+    if (!all.empty() && (all[0] == "--version" || all[0] == "-v")) return printVersion();
     const Command* command = all.empty() ? nullptr : findCommand(all[0]);
     if (!command) {
         if (!all.empty()) std::cerr << "incubator-tool: unknown command '" << all[0] << "'\n";
@@ -109,9 +122,11 @@ int main(int argc, char** argv)
         return 2;
     }
     const Arguments args(all.begin() + 1, all.end());
-    if (asksForHelp(args)) {
+    if (asksFor(args, {"--help", "-h"})) {
         printCommandUsage(std::cout, command->name);
         return 0;
     }
+    // No short form here: a command's value may be "-v".
+    if (asksFor(args, {"--version"})) return printVersion();
     return command->run(args);
 }

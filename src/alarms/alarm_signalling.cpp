@@ -1,7 +1,5 @@
 #include "alarms/alarm_signalling.h"
 
-#include "alarms/sound_output.h"
-
 #include <QEvent>
 #include <QMouseEvent>
 #include <QTimer>
@@ -10,7 +8,6 @@
 namespace incubator {
 namespace {
 
-constexpr int kDefaultSoundSeconds = 3;
 const QColor kAlarmRed(Qt::red);
 
 std::size_t index(AlarmChannel channel) { return static_cast<std::size_t>(channel); }
@@ -34,10 +31,9 @@ bool isClickOn(const QWidget& control, const QEvent& event)
 AlarmSignalling::AlarmSignalling(AlarmLatch& latch, const bool& noDataLatch, AlarmSignalOutputs outputs, QObject* parent)
     : QObject(parent),
       latch_(latch),
-      noDataLatch_(noDataLatch),
       outputs_(std::move(outputs)),
-      TimerAlarm(namedTimer("TimerAlarm", this)),
-      TimerAlarmSound(namedTimer("TimerAlarmSound", this))
+      sound_(latch, noDataLatch, outputs_.sound, this),
+      TimerAlarm(namedTimer("TimerAlarm", this))
 {
     for (std::size_t i = 0; i < outputs_.panels.size(); ++i) {
         normalPalettes_[i] = outputs_.panels[i]->palette();
@@ -45,37 +41,19 @@ AlarmSignalling::AlarmSignalling(AlarmLatch& latch, const bool& noDataLatch, Ala
     }
     outputs_.humidityLabel->installEventFilter(this);
     connect(TimerAlarm, &QTimer::timeout, this, &AlarmSignalling::TimerAlarmTimer);
-    connect(TimerAlarmSound, &QTimer::timeout, this, &AlarmSignalling::TimerAlarmSoundTimer);
     TimerAlarm->start(kAlarmTickMs);
-    setSoundInterval(kDefaultSoundSeconds);
 }
-
-void AlarmSignalling::setEnables(const AlarmEnables& enables) { enables_ = enables; }
-
-void AlarmSignalling::setSoundInterval(int seconds)
-{
-    const auto period = alarmSoundPeriodMs(seconds);
-    if (period) TimerAlarmSound->start(*period);
-    else TimerAlarmSound->stop();
-}
-
-void AlarmSignalling::setSoundName(const std::string& name) { soundName_ = name; }
 
 void AlarmSignalling::TimerAlarmTimer()
 {
     const PanelReds reds{isRed(AlarmChannel::T1), isRed(AlarmChannel::T2), isRed(AlarmChannel::HM)};
-    for (const ChannelSignal& signal : alarmTick(latch_, enables_, reds)) {
+    for (const ChannelSignal& signal : alarmTick(latch_, enables(), reds)) {
         if (signal.balloon)
             outputs_.showBalloon(std::string(alarmBalloonTitle(signal.channel)), std::string(kAlarmBalloonText),
                                  kAlarmBalloonSeconds);
         if (signal.flashTaskbar) outputs_.flashTaskbar();
         setRed(signal.channel, signal.panelRed);
     }
-}
-
-void AlarmSignalling::TimerAlarmSoundTimer()
-{
-    if (outputs_.sound != nullptr && alarmSoundDue(latch_, noDataLatch_, enables_)) outputs_.sound->play(soundName_);
 }
 
 void AlarmSignalling::Panel1DblClick(QObject* sender)

@@ -1,10 +1,11 @@
 #pragma once
 // The alarm's signals: the blinking value panels, the balloons, the taskbar
-// flash and the repeated sound, driven by two timers from the latches that
-// decoding sets; and the operator's acknowledgements. The window owns the
-// latches and hands this object its panels and its ways to the desktop.
+// flash and the repeated sound (AlarmSoundTimer), driven by two timers from
+// the latches that decoding sets; and the operator's acknowledgements. The
+// window hands this object the latches, its panels and its ways to the desktop.
 
 #include "alarms/alarm_rules.h"
+#include "alarms/alarm_sound_timer.h"
 
 #include <QObject>
 #include <QPalette>
@@ -36,14 +37,14 @@ public:
     AlarmSignalling(AlarmLatch& latch, const bool& noDataLatch, AlarmSignalOutputs outputs, QObject* parent = nullptr);
 
     // From the configuration at start and from the settings dialog.
-    void setEnables(const AlarmEnables& enables);
-    void setSoundInterval(int seconds);  // 0 or less stops the sound timer
-    void setSoundName(const std::string& name);
-    const AlarmEnables& enables() const { return enables_; }
-    SoundOutput* soundOutput() const { return outputs_.sound; }
+    void setEnables(const AlarmEnables& enables) { sound_.setEnables(enables); }
+    void setSoundInterval(int seconds) { sound_.setSoundInterval(seconds); }  // 0 or less stops the sound timer
+    void setSoundName(const std::string& name) { sound_.setSoundName(name); }
+    const AlarmEnables& enables() const { return sound_.enables(); }
+    SoundOutput* soundOutput() const { return sound_.soundOutput(); }
 
     void TimerAlarmTimer();
-    void TimerAlarmSoundTimer();
+    void TimerAlarmSoundTimer() { sound_.TimerAlarmSoundTimer(); }
     // Clears the latch of the panel given as sender.
     void Panel1DblClick(QObject* sender);
     void LbT3HMClick();
@@ -57,13 +58,10 @@ private:
     void setRed(AlarmChannel channel, bool red);
 
     AlarmLatch& latch_;
-    const bool& noDataLatch_;
     AlarmSignalOutputs outputs_;
     std::array<QPalette, 3> normalPalettes_;
-    AlarmEnables enables_;
-    std::string soundName_;
+    AlarmSoundTimer sound_;
     QTimer* TimerAlarm;
-    QTimer* TimerAlarmSound;
 };
 
 }  // namespace incubator

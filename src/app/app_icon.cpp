@@ -1,5 +1,7 @@
 #include "app/app_icon.h"
 
+#include "app/app_icon_picture.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -7,32 +9,35 @@
 namespace incubator {
 namespace {
 
-QPixmap eggPixmap(int size)
-{
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal w = size;
-    QPainterPath egg;
-    egg.moveTo(w * 0.5, w * 0.06);
-    egg.cubicTo(w * 0.86, w * 0.06, w * 0.92, w * 0.62, w * 0.86, w * 0.74);
-    egg.cubicTo(w * 0.78, w * 0.96, w * 0.22, w * 0.96, w * 0.14, w * 0.74);
-    egg.cubicTo(w * 0.08, w * 0.62, w * 0.14, w * 0.06, w * 0.5, w * 0.06);
-    painter.setPen(QPen(QColor(120, 80, 30), qMax(1.0, w / 16)));
-    painter.setBrush(QColor(250, 225, 170));
-    painter.drawPath(egg);
-    painter.setPen(QPen(QColor(200, 40, 30), qMax(1.0, w / 12)));
-    painter.drawLine(QPointF(w * 0.5, w * 0.3), QPointF(w * 0.5, w * 0.7));  // a thermometer's column
-    return pixmap;
-}
+QPointF scaled(icon::Point p, qreal size) { return {p.x * size, p.y * size}; }
+
+QColor qtColour(icon::Rgb c) { return {c.red, c.green, c.blue}; }
 
 }  // namespace
+
+QImage applicationIconImage(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal w = size;
+    QPainterPath egg(scaled(icon::kEggStart, w));
+    for (const icon::Cubic& segment : icon::kEggOutline)
+        egg.cubicTo(scaled(segment.control1, w), scaled(segment.control2, w), scaled(segment.end, w));
+    painter.setPen(QPen(qtColour(icon::kOutline), qMax(1.0, w * icon::kOutlineWidth), Qt::SolidLine, Qt::SquareCap,
+                        Qt::BevelJoin));
+    painter.setBrush(qtColour(icon::kShell));
+    painter.drawPath(egg);
+    painter.setPen(QPen(qtColour(icon::kColumn), qMax(1.0, w * icon::kColumnWidth), Qt::SolidLine, Qt::SquareCap));
+    painter.drawLine(scaled(icon::kColumnFrom, w), scaled(icon::kColumnTo, w));
+    return image;
+}
 
 QIcon applicationIcon()
 {
     QIcon icon;
-    for (const int size : {16, 32, 64}) icon.addPixmap(eggPixmap(size));
+    for (const int size : {16, 32, 64}) icon.addPixmap(QPixmap::fromImage(applicationIconImage(size)));
     return icon;
 }
 

@@ -18,6 +18,7 @@
 #include "history/history_memo.h"
 #include "link/com_led.h"
 #include "link/com_port.h"
+#include "link/sample_link.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -131,7 +133,10 @@ QAction* checkItem(QMenu* menu, const char* objectName, const QString& text, boo
 }  // namespace
 
 TForm1::TForm1(MainWindowEnvironment environment, QWidget* parent)
-    : QMainWindow(parent), env_(std::move(environment))
+    : QMainWindow(parent),
+      env_(std::move(environment)),
+      pipeline_({env_.logFolder, unsavedLinesFiles(env_.configPath, env_.stateFolder), env_.clock, &samples_}, Runtime,
+                thresholds_, *this)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Инкубатор"));
@@ -408,17 +413,7 @@ void TForm1::buildMenus()
 
 void TForm1::buildTimers()
 {
-    const auto timer = [this](const char* objectName, int intervalMs, void (TForm1::*handler)()) {
-        auto* t = named<QTimer>(objectName, this);
-        t->setInterval(intervalMs);
-        connect(t, &QTimer::timeout, this, handler);
-        return t;
-    };
-    TimerResetRxUart = timer("TimerResetRxUart", FrameReceiver::kSilenceResetMs, &TForm1::TimerResetRxUartTimer);
-    TimerSignalOFFData = timer("TimerSignalOFFData", FrameReceiver::kNoDataMs, &TForm1::TimerSignalOFFDataTimer);
-    TimerSaveFile = timer("TimerSaveFile", 10 * 60000, &TForm1::TimerSaveFileTimer);
-    TimerSignalOFFData->start();
-
+    link_ = new SampleLink(*ComPort1, pipeline_, this);
     balloonBannerTimer_ = new QTimer(this);
     balloonBannerTimer_->setSingleShot(true);
     connect(balloonBannerTimer_, &QTimer::timeout, balloonBanner_, &QWidget::hide);
@@ -456,7 +451,7 @@ void TForm1::buildAlarms()
     outputs.showBalloon = [this](const std::string& title, const std::string& message, int seconds) {
         TrayIcon1->ShowBalloonHint(text(title), text(message), TTrayIcon::BalloonIcon::Warning, seconds);
     };
-    alarms_ = new AlarmSignalling(latch_, NoDataLatch, std::move(outputs), this);
+    alarms_ = new AlarmSignalling(pipeline_.latch(), pipeline_.noDataLatch(), std::move(outputs), this);
     const auto showMessage = [this](const QString& message) { env_.dialogs->showMessage(this, message); };
     const auto showError = [this](const QString& message) { env_.dialogs->showError(this, message); };
     new ThresholdEdits(*this, {EditT1H, EditT1L, EditT2H, EditT2L, EditT3H, EditT3L}, {showMessage, showError}, this);
@@ -464,7 +459,6 @@ void TForm1::buildAlarms()
 
 void TForm1::connectHandlers()
 {
-    connect(ComPort1, &TComPort::RxChar, this, &TForm1::ComPort1RxChar);
     connect(SpBtnOpenCom, &QPushButton::clicked, this, &TForm1::SpBtnOpenComClick);
     for (QLineEdit* edit : {EditT1H, EditT1L, EditT2H, EditT2L, EditT3H, EditT3L})
         connect(edit, &QLineEdit::textChanged, this, &TForm1::EditT1HChange);
@@ -482,6 +476,8 @@ void TForm1::connectHandlers()
     connect(ChBoxGrafNagrev, &QCheckBox::clicked, this, &TForm1::ChBoxGrafNagrevClick);
     for (QLineEdit* edit : {EdOfsetNagreCurve, EdHeightNagreCurve}) edit->installEventFilter(this);
     connect(GraphM1, &TGraphM::mouseMoved, this, [this](int x, int y) { GraphM1MouseMove(x, y); });
+    connect(Memo1->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int removed, int) { historyTextChanged(position, removed); });
     connect(PMenuWindow, &QAction::triggered, this, &TForm1::PMenuWindowClick);
     connect(Panel4, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenuCurves->popup(Panel4->mapToGlobal(at)); });

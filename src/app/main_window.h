@@ -5,15 +5,13 @@
 
 #include "alarms/alarm_latch.h"
 #include "app/runtime_settings.h"
-#include "history/automatic_save.h"
-#include "history/day_file.h"
-#include "history/record_line.h"
+#include "chart/chart_math.h"
 #include "history/sample_history.h"
-#include "history/unsaved_lines.h"
-#include "link/frame_receiver.h"
+#include "history/sample_pipeline.h"
 
 #include <QMainWindow>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -40,6 +38,7 @@ class AlarmSignalling;
 struct ConfirmedSettings;
 class IniFile;
 struct IntKey;
+class SampleLink;
 class TComLed;
 class TComPort;
 class TFormHint;
@@ -62,7 +61,7 @@ struct MainWindowEnvironment {
     std::function<bool()> trayAvailable;  // none: ask the desktop whether it has a system tray
 };
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, private SampleListener {
     Q_OBJECT
 public:
     explicit TForm1(MainWindowEnvironment environment, QWidget* parent = nullptr);
@@ -81,11 +80,11 @@ public:
     // State that tests and the benchmark read.
     const SampleHistory& samples() const { return samples_; }
     const AlarmThresholds& thresholds() const { return thresholds_; }
-    const AlarmLatch& latches() const { return latch_; }
+    const AlarmLatch& latches() const { return pipeline_.latch(); }
     const RuntimeSettings& runtime() const { return Runtime; }
-    const ReceiverCounters& receiverCounters() const { return receiver_.counters(); }
-    bool noDataLatched() const { return NoDataLatch; }
-    const std::string& pendingLogText() const { return PendingLogText; }
+    const ReceiverCounters& receiverCounters() const { return pipeline_.receiverCounters(); }
+    bool noDataLatched() const { return pipeline_.noDataLatch(); }
+    const std::string& pendingLogText() const { return pipeline_.pendingLogText(); }
     int beginPointIndex() const { return BeginPointIndex; }
     int endPointIndex() const { return EndPointIndex; }
     TComPort* comPort() const { return ComPort1; }
@@ -94,10 +93,8 @@ public:
     bool minimizesToTray() const { return minimizeToTray_; }
     QString statusText() const;
 
-    // Link
-    void ComPort1RxChar(int count);
-    void ParsingUartStr(std::span<const std::uint8_t> frame);
-    void TimerResetRxUartTimer();
+    // Link: the port's events and the timers' ticks (SampleLink) go to the sample pipeline.
+    void ParsingUartStr(std::span<const std::uint8_t> frame) { pipeline_.frameReceived(frame); }
     void TimerSignalOFFDataTimer();
     void SpBtnOpenComClick();
     void NComPortClick();
@@ -107,7 +104,7 @@ public:
     void applySettings(const ConfirmedSettings& confirmed);
 
     // History and statistics
-    void TimerSaveFileTimer();
+    void TimerSaveFileTimer() { pipeline_.flush(); }
     void NSave1Click();
     void NLoad1Click();
     void NClearClick();
@@ -165,6 +162,16 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // What the sample pipeline asks of the window and tells it.
+    std::size_t historyLineCount() const override;
+    void frameRejected() override;
+    void showSample(const DecodedSample& sample) override;
+    void addLine(const std::string& line, std::size_t index) override;
+    void emptyHistory() override;
+    void frameFailed() override;
+    void noData(const NoDataTick& tick) override;
+    void saveReported(const AutomaticSaveReport& report) override;
+
     void buildLayout();
     QWidget* buildChartArea();
     QWidget* buildBottomArea();
@@ -181,13 +188,11 @@ private:
     bool TrayIcon1Startup();
     bool trayAvailable() const;
     void passAlarmSettings();
-    void applyAutoSaveMinutes();
     void restoreFromConfiguration(IniFile& ini);
     void restoreGeometry(IniFile& ini);
     void restoreThresholds(IniFile& ini);
     void recoverUnsavedLines();
     void buildStatisticsCommands();
-    AutomaticSaveReport flushPendingLines();
     void flushBeforeClosing(bool mayAsk);
     void applyColours(IniFile& ini);
     void showMainWindow();
@@ -196,6 +201,13 @@ private:
     void updateTrayHint();
     void chooseColour(QColor current, const std::function<void(QColor)>& apply, const IntKey& key);
     void chooseCurveColour(QLabel* label, int curve, const IntKey& key);
+    bool refillChart(const ChartWindow& window, const ChartFill& fill);
+    bool slideChart(const ChartWindow& window, const ChartFill& fill);
+    bool appendChartSample(int position, int line, const ChartFill& fill);
+    int linesWithSamples() const;
+    bool chartSlides(int newestLine, const ChartFill& fill) const;
+    void rememberChart(const std::optional<DrawnChart>& drawn);
+    void historyTextChanged(int position, int charsRemoved);
     void applyMemoFont(const QFont& font);
     void reportError(const std::exception& error);
 
@@ -207,15 +219,20 @@ private:
     std::optional<std::string> storedPort_;  // the configured port while the demo runs
 
     // Shared state of the window.
-    FrameReceiver receiver_;
     SampleHistory samples_;
     AlarmThresholds thresholds_;
-    AlarmLatch latch_;
-    bool NoDataLatch = false;
-    std::string PendingLogText;
     RuntimeSettings Runtime;
+    SamplePipeline pipeline_;  // receiver, decoding, latches, PendingLogText, the day file
     int BeginPointIndex = 0;
     int EndPointIndex = 0;
+    // The chart as the last rebuild drew it, while nothing else changed its
+    // curves or the history lines it shows: the next line may slide it.
+    struct SlidableChart {
+        DrawnChart drawn;
+        std::array<std::uint64_t, 5> revisions{};  // of the rebuilt curves
+        int historyEnd = 0;  // history text from here on is not in the chart
+    };
+    std::optional<SlidableChart> slidableChart_;
     char ReportKind = 0;  // the report the analysis window builds: L, H, D, N, Z, O or A
 
     // Controls, named as laid out.
@@ -275,9 +292,7 @@ private:
     StatisticsCommands* statistics_ = nullptr;  // load, clear, copies, readout, the automatic save's reports
     AlarmSignalling* alarms_ = nullptr;  // TimerAlarm, TimerAlarmSound and the acknowledgements
     TFormHint* FormHint = nullptr;
-    QTimer* TimerResetRxUart = nullptr;
-    QTimer* TimerSignalOFFData = nullptr;
-    QTimer* TimerSaveFile = nullptr;
+    SampleLink* link_ = nullptr;  // TimerResetRxUart, TimerSignalOFFData, TimerSaveFile
     QTimer* balloonBannerTimer_ = nullptr;
 };
 

@@ -22,10 +22,16 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include <algorithm>
+#include <array>
+
 namespace incubator {
 namespace {
 
 enum Curve { CurveT1 = 0, CurveT2 = 1, CurveT3 = 2, CurveHeater = 3, CrosshairVertical = 4, CrosshairHorizontal = 5, CurveHm = 6 };
+
+// The curves a rebuild fills, in the order it clears them.
+constexpr std::array<int, 5> kRebuiltCurves{CurveT1, CurveT2, CurveT3, CurveHeater, CurveHm};
 
 // Humidity is drawn apart from T1's black until a colour is stored for it.
 const QColor kFirstHumidityColour(200, 100, 0);
@@ -71,31 +77,95 @@ void TForm1::RebuildChart(int newestLine)
         BeginPointIndex = window.beginPointIndex;
     }
 
+    const ChartFill fill{window.length, PMenuT1->isChecked(), PMenuT2->isChecked(), PMenuT3->isChecked(),
+                         PMenuHm->isChecked(), ChBoxGrafNagrev->isChecked(), *offset,
+                         ChBoxGrafNagrev->isChecked() ? decimalEdit(EdHeightNagreCurve) : std::nullopt};
     TCurves& curves = GraphM1->Curves();
     curves.BeginUpdate();
-    for (const int curve : {CurveT1, CurveT2, CurveT3, CurveHeater, CurveHm}) curves[curve].clear();
-
-    // Lines past the sample arrays (a long loaded file) have no samples to draw.
-    const int linesWithSamples = std::min(Memo1->lineCount(), static_cast<int>(HistoryCapacity));
-    const PositionSpan span = window.positionsWithLines(linesWithSamples);
-    const bool heaterTrace = ChBoxGrafNagrev->isChecked();
-    const std::optional<double> height = heaterTrace ? decimalEdit(EdHeightNagreCurve) : std::nullopt;
-    const bool t1 = PMenuT1->isChecked(), t2 = PMenuT2->isChecked(), t3 = PMenuT3->isChecked(), hm = PMenuHm->isChecked();
-
-    bool failed = false;
-    QTextBlock block = Memo1->document()->findBlockByNumber(window.lineAt(span.first));
-    for (int d = span.first; d < span.end && !failed; ++d, block = block.next()) {
-        if (block.length() <= 1) continue;  // an empty line leaves a gap
-        const auto i = static_cast<std::size_t>(window.lineAt(d));
-        if (t1) curves[CurveT1].append(d, samples_.t1()[i]);
-        if (t2) curves[CurveT2].append(d, samples_.t2()[i]);
-        if (t3) curves[CurveT3].append(d, samples_.t3()[i]);
-        if (hm) curves[CurveHm].append(d, samples_.humidity()[i]);
-        if (heaterTrace && !height) failed = true;
-        else if (heaterTrace) curves[CurveHeater].append(d, *offset + *height * samples_.heater()[i]);
-    }
+    const bool slides = chartSlides(newestLine, fill);
+    const bool drawn = slides ? slideChart(window, fill) : refillChart(window, fill);
     curves.EndUpdate();
-    if (failed) setStatusText(kChartError);
+    rememberChart(drawn ? std::optional<DrawnChart>({newestLine, fill}) : std::nullopt);
+    if (!drawn) setStatusText(kChartError);
+}
+
+// The window's curves emptied and filled again, sample by sample.
+bool TForm1::refillChart(const ChartWindow& window, const ChartFill& fill)
+{
+    TCurves& curves = GraphM1->Curves();
+    for (const int curve : kRebuiltCurves) curves[curve].clear();
+    const PositionSpan span = window.positionsWithLines(linesWithSamples());
+    QTextBlock block = Memo1->document()->findBlockByNumber(window.lineAt(span.first));
+    for (int d = span.first; d < span.end; ++d, block = block.next()) {
+        if (block.length() <= 1) continue;  // an empty line leaves a gap
+        if (!appendChartSample(d, window.lineAt(d), fill)) return false;
+    }
+    return true;
+}
+
+// The window moved on by one line: every point one position left, the
+// oldest out, the new line's sample in. The same points as a refill.
+bool TForm1::slideChart(const ChartWindow& window, const ChartFill& fill)
+{
+    TCurves& curves = GraphM1->Curves();
+    for (const int curve : kRebuiltCurves) {
+        curves[curve].shiftX(-1);
+        curves[curve].dropBefore(0);
+    }
+    const int newest = window.newestLine;
+    if (newest < 0 || newest >= linesWithSamples() || Memo1->document()->findBlockByNumber(newest).length() <= 1)
+        return true;
+    return appendChartSample(window.length - 1, newest, fill);
+}
+
+// The points of line `line` at window position `position`; false when the
+// heater trace is on and its height is not a number (the other curves have
+// their points then).
+bool TForm1::appendChartSample(int position, int line, const ChartFill& fill)
+{
+    TCurves& curves = GraphM1->Curves();
+    const auto i = static_cast<std::size_t>(line);
+    if (fill.t1) curves[CurveT1].append(position, samples_.t1()[i]);
+    if (fill.t2) curves[CurveT2].append(position, samples_.t2()[i]);
+    if (fill.t3) curves[CurveT3].append(position, samples_.t3()[i]);
+    if (fill.humidity) curves[CurveHm].append(position, samples_.humidity()[i]);
+    if (!fill.heaterTrace) return true;
+    if (!fill.heaterHeight) return false;
+    curves[CurveHeater].append(position, fill.heaterOffset + *fill.heaterHeight * samples_.heater()[i]);
+    return true;
+}
+
+// Lines past the sample arrays (a long loaded file) have no samples to draw.
+int TForm1::linesWithSamples() const { return std::min(Memo1->lineCount(), static_cast<int>(HistoryCapacity)); }
+
+// The next rebuild may slide the curves while nothing but the rebuilds
+// changed them and the history changed only after the newest line shown.
+bool TForm1::chartSlides(int newestLine, const ChartFill& fill) const
+{
+    if (!slidableChart_ || !slidesByOneLine(slidableChart_->drawn, newestLine, fill)) return false;
+    for (std::size_t i = 0; i < kRebuiltCurves.size(); ++i)
+        if (GraphM1->Curves()[kRebuiltCurves[i]].revision() != slidableChart_->revisions[i]) return false;
+    return true;
+}
+
+void TForm1::rememberChart(const std::optional<DrawnChart>& drawn)
+{
+    const QTextBlock newest = drawn ? Memo1->document()->findBlockByNumber(drawn->newestLine) : QTextBlock();
+    if (!newest.isValid()) {
+        slidableChart_.reset();
+        return;
+    }
+    // The end of its text; for an empty line the start of the next, so that text typed into it counts.
+    SlidableChart chart{*drawn, {}, newest.position() + std::max(1, newest.length() - 1)};
+    for (std::size_t i = 0; i < kRebuiltCurves.size(); ++i)
+        chart.revisions[i] = GraphM1->Curves()[kRebuiltCurves[i]].revision();
+    slidableChart_ = chart;
+}
+
+// An edit, a load or a clear of the lines the chart shows makes the next rebuild a refill.
+void TForm1::historyTextChanged(int position, int charsRemoved)
+{
+    if (slidableChart_ && (charsRemoved > 0 || position < slidableChart_->historyEnd)) slidableChart_.reset();
 }
 
 void TForm1::ResetChartZoom()

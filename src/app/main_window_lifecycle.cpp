@@ -4,7 +4,7 @@
 
 #include "app/text_conversion.h"
 #include "alarms/alarm_signalling.h"
-#include "alarms/threshold_entry.h"
+#include "alarms/stored_thresholds.h"
 #include "app/about_box.h"
 #include "app/colour_ref.h"
 #include "app/tray_icon.h"
@@ -12,11 +12,12 @@
 #include "app/window_geometry.h"
 #include "chart/floating_value_window.h"
 #include "chart/graph_m.h"
-#include "history/day_file.h"
 #include "history/history_memo.h"
-#include "history/statistics_commands.h"
+#include "history/statistics_texts.h"
 #include "link/com_port.h"
+#include "link/sample_link.h"
 #include "settings/config_keys.h"
+#include "settings/settings_options.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,30 +49,6 @@ std::vector<DesktopRect> availableScreenAreas()
     for (const QScreen* screen : QGuiApplication::screens())
         if (screen != primary) add(screen);
     return areas;
-}
-
-QString replacedThresholdsText(const QStringList& keys)
-{
-    if (keys.size() == 1)
-        return QStringLiteral("Порог %1 из файла настроек вне пределов, взято значение по умолчанию").arg(keys.front());
-    return QStringLiteral("Пороги %1 из файла настроек вне пределов, взяты значения по умолчанию")
-        .arg(keys.join(QStringLiteral(", ")));
-}
-
-QString reason(const std::error_code& error) { return QString::fromStdString(error.message()); }
-
-QString pathText(const std::filesystem::path& file) { return QString::fromStdString(file.string()); }
-
-QString flushFailureText(const std::filesystem::path& dayFile, const std::error_code& error)
-{
-    return QStringLiteral("Не удалось дописать статистику в %1 (%2).").arg(pathText(dayFile), reason(error));
-}
-
-QString spillText(const SpillResult& spill)
-{
-    if (spill.error)
-        return QStringLiteral("Сохранить строки отдельно тоже не удалось (%1): они потеряны.").arg(reason(spill.error));
-    return QStringLiteral("Строки сохранены в %1 и будут дописаны при следующем запуске.").arg(pathText(spill.file));
 }
 
 }  // namespace
@@ -123,14 +100,7 @@ void TForm1::restoreFromConfiguration(IniFile& ini)
 
     restoreThresholds(ini);
 
-    Runtime.AlarmSoundFile = read(ini, keys::AlarmSound);
-    Runtime.T1_enable = read(ini, keys::AlarmT1Enable);
-    Runtime.T2_enable = read(ini, keys::AlarmT2Enable);
-    Runtime.HM_enable = read(ini, keys::AlarmHmEnable);
-    Runtime.SignalOffDataSound = read(ini, keys::ComPort1SignalOffDataSound);
-    Runtime.Okruglenie = read(ini, keys::TemperatureOkruglenie);
-    Runtime.ShowWindow = read(ini, keys::TemperatureShowWindow);
-    Runtime.SHT10 = read(ini, keys::ProgrammSht10);
+    Runtime = readRuntimeSettings(ini);
     passAlarmSettings();
     alarms_->setSoundInterval(read(ini, keys::AlarmTimeSound));
 
@@ -141,9 +111,7 @@ void TForm1::restoreFromConfiguration(IniFile& ini)
     applyMemoFont(font);
 
     if (read(ini, keys::ComPort1OpenStart)) SpBtnOpenComClick();
-    Runtime.SignalOffData = read(ini, keys::ComPort1SignalOffData);
-    Runtime.AutoSaveMinutes = autoSaveMinutesFromStored(read(ini, keys::LogFileTime));
-    applyAutoSaveMinutes();
+    link_->setAutoSaveMinutes(Runtime.AutoSaveMinutes);
 
     EdOfsetNagreCurve->setText(text(read(ini, keys::ScrollBarOfsetNagreCurve)));
     EdHeightNagreCurve->setText(text(read(ini, keys::ScrollBarHeightNagreCurve)));
@@ -161,42 +129,20 @@ void TForm1::restoreGeometry(IniFile& ini)
     resize(fitted.width, fitted.height);
 }
 
-// Each text set runs the recompute, which stops at the first text that does
-// not convert; one stored limit the edit cannot hold would leave all six at 0.
-// Such a limit is replaced by its key's default, and said once.
+// Each text set runs the recompute of the limits.
 void TForm1::restoreThresholds(IniFile& ini)
 {
-    struct Threshold {
-        QLineEdit* edit;
-        const IntKey& key;
-        ThresholdKind kind;
-    };
-    const Threshold thresholds[] = {
-        {EditT1H, keys::AlarmT1Hi, ThresholdKind::Temperature}, {EditT1L, keys::AlarmT1Low, ThresholdKind::Temperature},
-        {EditT2H, keys::AlarmT2Hi, ThresholdKind::Temperature}, {EditT2L, keys::AlarmT2Low, ThresholdKind::Temperature},
-        {EditT3H, keys::AlarmT3Hi, ThresholdKind::Humidity},    {EditT3L, keys::AlarmT3Low, ThresholdKind::Humidity},
-    };
-    QStringList replaced;
-    for (const Threshold& threshold : thresholds) {
-        auto shown = storedThresholdText(threshold.kind, read(ini, threshold.key));
-        if (!shown) {
-            shown = storedThresholdText(threshold.kind, threshold.key.defaultValue);
-            replaced << QString::fromLatin1(threshold.key.key);
-        }
-        threshold.edit->setText(text(shown.value()));
-    }
-    if (!replaced.isEmpty()) setStatusText(replacedThresholdsText(replaced));
+    const StoredThresholds stored = readStoredThresholds(ini);
+    QLineEdit* const edits[] = {EditT1H, EditT1L, EditT2H, EditT2L, EditT3H, EditT3L};
+    for (std::size_t i = 0; i < stored.texts.size(); ++i) edits[i]->setText(text(stored.texts[i]));
+    if (!stored.replacedKeys.empty()) setStatusText(text(replacedThresholdsText(stored.replacedKeys)));
 }
 
 // Lines that the last close could not write go to the day file before any new one.
 void TForm1::recoverUnsavedLines()
 {
-    const auto files = unsavedLinesFiles(env_.configPath, env_.stateFolder);
-    const RecoveryResult recovered = incubator::recoverUnsavedLines(files, env_.logFolder, env_.clock());
-    if (recovered.dayFileCreated) Memo1->clear();
-    for (const RecoveryFailure& failure : recovered.failures)
-        setStatusText(QStringLiteral("Не удалось дописать несохранённые строки из %1 (%2)")
-                          .arg(pathText(failure.file), reason(failure.error)));
+    for (const RecoveryFailure& failure : pipeline_.recoverUnsavedLines().failures)
+        setStatusText(text(recoveryFailureText(failure)));
 }
 
 void TForm1::FormClose()
@@ -289,30 +235,25 @@ void TForm1::startDemo(const QString& portPath)
     if (!ComPort1->Connected()) SpBtnOpenComClick();
 }
 
-// A failure is said in the status bar; the lines wait for the next tick.
-void TForm1::TimerSaveFileTimer() { statistics_->showSaveReport(flushPendingLines()); }
-
-AutomaticSaveReport TForm1::flushPendingLines() { return statistics_->flush(PendingLogText, env_.clock()); }
-
 // The close path's flush. What still cannot reach the day file after the
 // operator's retries waits in an unsaved-lines file for the next start. The
 // failure is never silent: asked about in a normal close, written to stderr
 // in a stop the system asked for, where no one may answer a box.
 void TForm1::flushBeforeClosing(bool mayAsk)
 {
-    AutomaticSaveReport flushed = flushPendingLines();
-    const auto failure = [&] { return flushFailureText(dayFilePath(env_.logFolder, env_.clock()), flushed.error); };
+    AutomaticSaveReport flushed = pipeline_.flush();
+    const auto failure = [&] { return text(closingFlushFailureText(flushed.dayFile, flushed.error)); };
     const QString retryQuestion =
         QStringLiteral("\nПовторить? Если пропустить, строки будут сохранены отдельно и дописаны при следующем запуске.");
-    while (!PendingLogText.empty() && mayAsk &&
+    const auto allWritten = [this] { return pipeline_.pendingLogText().empty(); };
+    while (!allWritten() && mayAsk &&
            env_.dialogs->retryOrGiveUp(this, QStringLiteral("Сохранение статистики"), failure() + retryQuestion))
-        flushed = flushPendingLines();
-    if (PendingLogText.empty()) return;
+        flushed = pipeline_.flush();
+    if (allWritten()) return;
 
     exitStatus_ = 1;
-    const SpillResult spill = spillUnsavedLines(unsavedLinesFiles(env_.configPath, env_.stateFolder), PendingLogText);
-    if (!spill.error) PendingLogText.clear();
-    const QString said = failure() + QLatin1Char(' ') + spillText(spill);
+    const SpillResult spill = pipeline_.spillPending();
+    const QString said = failure() + QLatin1Char(' ') + text(spillResultText(spill));
     if (!mayAsk) qWarning("%s", qUtf8Printable(said));
     else if (spill.error) env_.dialogs->showError(this, said);
 }

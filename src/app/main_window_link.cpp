@@ -1,92 +1,28 @@
-// The serial link: reception, decoding into the window, link supervision.
+// The serial link: the port's button and setup, and what the sample
+// pipeline shows in the window.
 
 #include "app/main_window.h"
 
 #include "app/text_conversion.h"
 #include "app/tray_icon.h"
 #include "history/history_memo.h"
+#include "history/statistics_commands.h"
 #include "link/com_port.h"
 #include "link/link_texts.h"
 #include "link/port_setup_dialog.h"
-#include "link/telemetry_frame.h"
+#include "link/sample_link.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 
 namespace incubator {
 
-void TForm1::ComPort1RxChar(int /*count*/)
-{
-    TimerSignalOFFData->stop();
-    TimerResetRxUart->stop();
-    const QByteArray bytes = ComPort1->ReadBytes();
-    const auto delivery = receiver_.bytesDelivered(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())),
-        Runtime.SHT10);
-    if (delivery.frameReady) ParsingUartStr(std::span(delivery.frame).first(delivery.frameLength));
-    TimerSignalOFFData->start();
-    TimerResetRxUart->start();
-    NoDataLatch = false;
-}
-
-void TForm1::ParsingUartStr(std::span<const std::uint8_t> frame)
-{
-    const auto decoded = decodeFrame(frame, {Runtime.SHT10, Runtime.Okruglenie});
-    if (!decoded) {
-        TrayIcon1->ShowBalloonHint(kBalloonDataError, kChecksumMismatchText, TTrayIcon::BalloonIcon::Warning,
-                                   kChecksumBalloonSeconds);
-        return;
-    }
-    try {
-        const int n = Memo1->lineCount();
-        samples_.store(static_cast<std::size_t>(n), decoded->sample());
-        Panel1->setText(text(temperaturePanelText(decoded->t1)));
-        Panel2->setText(text(temperaturePanelText(decoded->t2)));
-        LbT3HM->setText(text(t3HumidityPanelText(decoded->t3, decoded->humidity)));
-        updateTrayHint();
-
-        const std::string line = recordLine(*decoded, env_.clock());
-        latchAlarms(*decoded, thresholds_, latch_);
-        if (Runtime.AutoSaveMinutes != 0) PendingLogText += "\r\n" + line;
-        Memo1->appendLine(text(line));
-
-        const int newest = n;  // the line count after the append, minus one
-        if (newest > 0) {
-            ScrollBarAllGraf->setMaximum(newest);
-            ScrollBarAllGraf->setValue(newest);
-        }
-        RebuildChart(newest);
-        if (Memo1->lineCount() >= static_cast<int>(HistoryCapacity)) {
-            TimerSaveFileTimer();
-            Memo1->clear();
-        }
-    } catch (const std::exception&) {
-        setStatusText(QStringLiteral("Ошибка в обработке принятых данных!"));
-    }
-}
-
-void TForm1::TimerResetRxUartTimer()
-{
-    if (receiver_.silenceTimerFired(ComPort1->Connected())) {
-        ComPort1->ClearBuffers();
-        TimerResetRxUart->stop();
-    }
-}
-
-void TForm1::TimerSignalOFFDataTimer()
-{
-    receiver_.noDataTimerFired();
-    if (!Runtime.SignalOffData) return;
-    TrayIcon1->ShowBalloonHint(kBalloonAttention, text(noDataWarningText(ComPort1->Connected(), ComPort1->Port().toStdString())),
-                               TTrayIcon::BalloonIcon::Warning, kNoDataBalloonSeconds);
-    if (Runtime.SignalOffDataSound) NoDataLatch = true;
-}
+void TForm1::TimerSignalOFFDataTimer() { link_->TimerSignalOFFDataTimer(); }
 
 void TForm1::SpBtnOpenComClick()
 {
-    receiver_.portOpenedOrClosed();
+    pipeline_.portOpenedOrClosed();
     // A port lost and being reopened counts as open: "Стоп" ends the retries.
     if (ComPort1->Connected() || ComPort1->Reconnecting()) {
         SpBtnOpenCom->setText(QStringLiteral("Старт"));
@@ -105,6 +41,49 @@ void TForm1::SpBtnOpenComClick()
 }
 
 void TForm1::NComPortClick() { ShowSetupDialog(*ComPort1, this); }
+
+std::size_t TForm1::historyLineCount() const { return static_cast<std::size_t>(Memo1->lineCount()); }
+
+void TForm1::frameRejected()
+{
+    TrayIcon1->ShowBalloonHint(kBalloonDataError, kChecksumMismatchText, TTrayIcon::BalloonIcon::Warning,
+                               kChecksumBalloonSeconds);
+}
+
+void TForm1::showSample(const DecodedSample& sample)
+{
+    Panel1->setText(text(temperaturePanelText(sample.t1)));
+    Panel2->setText(text(temperaturePanelText(sample.t2)));
+    LbT3HM->setText(text(t3HumidityPanelText(sample.t3, sample.humidity)));
+    updateTrayHint();
+}
+
+// The list, the history bar at the newest line (the first line leaves it
+// alone) and the chart ending there.
+void TForm1::addLine(const std::string& line, std::size_t index)
+{
+    Memo1->appendLine(text(line));
+    const int newest = static_cast<int>(index);
+    if (newest > 0) {
+        ScrollBarAllGraf->setMaximum(newest);
+        ScrollBarAllGraf->setValue(newest);
+    }
+    RebuildChart(newest);
+}
+
+void TForm1::emptyHistory() { Memo1->clear(); }
+
+void TForm1::frameFailed() { setStatusText(QStringLiteral("Ошибка в обработке принятых данных!")); }
+
+void TForm1::noData(const NoDataTick& tick)
+{
+    if (tick.warn)
+        TrayIcon1->ShowBalloonHint(kBalloonAttention, text(tick.text), TTrayIcon::BalloonIcon::Warning,
+                                   kNoDataBalloonSeconds);
+}
+
+// A failure in the status bar (and once in a balloon), and its end.
+void TForm1::saveReported(const AutomaticSaveReport& report) { statistics_->showSaveReport(report); }
 
 void TForm1::updateTrayHint()
 {

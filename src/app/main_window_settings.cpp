@@ -4,12 +4,12 @@
 #include "app/main_window.h"
 
 #include "alarms/alarm_signalling.h"
+#include "link/sample_link.h"
 #include "settings/autorun.h"
 #include "settings/settings_form.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QTimer>
 
 namespace incubator {
 
@@ -25,19 +25,11 @@ void TForm1::applySettings(const ConfirmedSettings& confirmed)
 {
     applyToRuntime(confirmed, Runtime);
     minimizeToTray_ = confirmed.options.minToTray;
-    applyAutoSaveMinutes();
+    link_->setAutoSaveMinutes(Runtime.AutoSaveMinutes);
     passAlarmSettings();
     if (!confirmed.complete) return;
     alarms_->setSoundInterval(confirmed.options.soundSeconds);
     PMenuWindow->setChecked(Runtime.ShowWindow);
-}
-
-// Setting the timer restarts it: the next flush comes one whole interval later.
-void TForm1::applyAutoSaveMinutes()
-{
-    TimerSaveFile->setInterval(Runtime.AutoSaveMinutes * 60000);
-    if (Runtime.AutoSaveMinutes != 0) TimerSaveFile->start();
-    else TimerSaveFile->stop();
 }
 
 }  // namespace incubator

@@ -35,8 +35,7 @@ void TForm1::buildStatisticsCommands()
                 TrayIcon1->ShowBalloonHint(title, text, icon, kSaveBalloonSeconds);
             },
     };
-    statistics_ = new StatisticsCommands(std::move(wiring),
-                                         {env_.logFolder, unsavedLinesFiles(env_.configPath, env_.stateFolder)}, this);
+    statistics_ = new StatisticsCommands(std::move(wiring), this);
     connect(Memo1, &THistoryMemo::clicked, this, &TForm1::Memo1Click);
 }
 

@@ -30,6 +30,11 @@ ChartWindow chartWindow(int newestLine, int length)
     return window;
 }
 
+bool slidesByOneLine(const std::optional<DrawnChart>& last, int newestLine, const ChartFill& fill)
+{
+    return last && last->newestLine + 1 == newestLine && last->fill == fill;
+}
+
 bool operator==(const AxisRange& a, const AxisRange& b)
 {
     return a.min == b.min && a.max == b.max;
@@ -135,6 +140,18 @@ double PlotMapping::toPixelX(double value) const
 double PlotMapping::toPixelY(double value) const
 {
     return area.top + (y.max - value) / y.span() * area.height;
+}
+
+LinearMap PlotMapping::xToPixel() const
+{
+    const double scale = area.width / x.span();
+    return {scale, area.left - x.min * scale};
+}
+
+LinearMap PlotMapping::yToPixel() const
+{
+    const double scale = -area.height / y.span();
+    return {scale, area.top - y.max * scale};
 }
 
 double PlotMapping::toValueX(double pixel) const

@@ -45,6 +45,33 @@ struct ChartWindow {
 
 ChartWindow chartWindow(int newestLine, int length);
 
+// What a rebuild puts into the curves besides the window's samples: the
+// window length, the curves chosen, the heater trace's offset and height
+// (none: the height's text is not a number).
+struct ChartFill {
+    int length = 0;
+    bool t1 = false;
+    bool t2 = false;
+    bool t3 = false;
+    bool humidity = false;
+    bool heaterTrace = false;
+    double heaterOffset = 0;
+    std::optional<double> heaterHeight;
+
+    friend bool operator==(const ChartFill&, const ChartFill&) = default;
+};
+
+// A rebuild whose curves were drawn in full.
+struct DrawnChart {
+    int newestLine = 0;
+    ChartFill fill;
+};
+
+// Whether the rebuild for `newestLine` with `fill` shows the last one's
+// window moved on by one line, with the same fill: its curves can then slide
+// one position left and take the new line's sample instead of being refilled.
+bool slidesByOneLine(const std::optional<DrawnChart>& last, int newestLine, const ChartFill& fill);
+
 // --- Value range --------------------------------------------------------------
 
 struct AxisRange {
@@ -128,6 +155,16 @@ struct PixelRect {
     double top = 0;
     double width = 0;
     double height = 0;
+
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// value * scale + offset: one axis of a mapping, for long runs of values.
+struct LinearMap {
+    double scale = 1;
+    double offset = 0;
+
+    double operator()(double value) const { return value * scale + offset; }
 };
 
 // Maps the visible ranges onto a plot rectangle: x grows to the right, y
@@ -141,6 +178,11 @@ struct PlotMapping {
     double toPixelY(double value) const;
     double toValueX(double pixel) const;
     double toValueY(double pixel) const;
+    // toPixelX and toPixelY to within rounding.
+    LinearMap xToPixel() const;
+    LinearMap yToPixel() const;
+
+    friend bool operator==(const PlotMapping&, const PlotMapping&) = default;
 };
 
 // --- Ticks --------------------------------------------------------------------

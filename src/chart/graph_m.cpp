@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace incubator {
 namespace {
 
@@ -22,6 +26,54 @@ QString tickLabel(double value, int decimals)
 {
     // Decimal comma, as everywhere in the program.
     return QString::number(value, 'f', decimals).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx"))) void zeroUpperVectorHalves() { _mm256_zeroupper(); }
+
+// Qt's drawing code may return with the upper halves of the AVX registers
+// in use; until they are cleared, the SSE arithmetic that follows ran up to
+// six times slower on our 2-core test machine (the pixel loop of a repaint).
+void clearUpperVectorHalves()
+{
+    static const bool hasAvx = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx") != 0;
+    }();
+    if (hasAvx) zeroUpperVectorHalves();
+}
+#else
+void clearUpperVectorHalves() {}
+#endif
+
+void fillSpans(QImage& image, const std::vector<ColumnSpan>& spans, QRgb colour)
+{
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (const ColumnSpan& span : spans)
+        for (int row = span.top; row <= span.bottom; ++row) reinterpret_cast<QRgb*>(bits + row * stride)[span.column] = colour;
+}
+
+void copySpans(const QImage& from, QImage& to, const std::vector<ColumnSpan>& spans)
+{
+    const uchar* const source = from.constBits();
+    uchar* const target = to.bits();
+    const qsizetype stride = to.bytesPerLine();
+    for (const ColumnSpan& span : spans)
+        for (int row = span.top; row <= span.bottom; ++row)
+            reinterpret_cast<QRgb*>(target + row * stride)[span.column] =
+                reinterpret_cast<const QRgb*>(source + row * stride)[span.column];
+}
+
+LinearMap scaled(const LinearMap& map, double factor) { return {map.scale * factor, map.offset * factor}; }
+
+// A square of `size` pixels around `centre`, as spans.
+void appendSquareSpans(PixelVertex centre, int size, const PixelClip& clip, std::vector<ColumnSpan>& out)
+{
+    const int left = centre.column - (size / 2 - 1);
+    const int top = centre.row - size / 2;
+    for (int column = left; column < left + size; ++column)
+        appendSegmentSpans({column, top}, {column, top + size - 1}, clip, out);
 }
 
 QPen thinPen(const QColor& color, int width = 1)
@@ -51,27 +103,55 @@ void TCurve::clear()
 {
     x_.clear();
     y_.clear();
+    first_ = 0;
+    xShift_ = 0;
     ascendingX_ = true;
     changed();
 }
 
-void TCurve::append(double x, double y)
+void TCurve::shiftX(double dx)
 {
-    if (!x_.empty() && x < x_.back()) ascendingX_ = false;
-    x_.push_back(x);
-    y_.push_back(y);
+    if (pointCount() == 0) return;
+    xShift_ += dx;
     changed();
 }
 
-void TCurve::reserve(std::size_t pointCount)
+void TCurve::dropBefore(double x)
 {
-    x_.reserve(pointCount);
-    y_.reserve(pointCount);
+    const std::size_t before = first_;
+    while (first_ < x_.size() && x_[first_] + xShift_ < x) ++first_;
+    if (first_ == before) return;
+    // Moving the rest down once it is shorter than the dropped part keeps the cost per point constant.
+    if (first_ > x_.size() - first_) {
+        x_.erase(x_.begin(), x_.begin() + static_cast<std::ptrdiff_t>(first_));
+        y_.erase(y_.begin(), y_.begin() + static_cast<std::ptrdiff_t>(first_));
+        first_ = 0;
+    }
+    changed();
 }
 
-void TCurve::changed()
+std::vector<double> TCurve::xValues() const
 {
-    if (owner_ != nullptr) owner_->curveChanged();
+    std::vector<double> values;
+    values.reserve(pointCount());
+    for (std::size_t i = 0; i < pointCount(); ++i) values.push_back(x(i));
+    return values;
+}
+
+std::vector<double> TCurve::yValues() const { return {y_.begin() + static_cast<std::ptrdiff_t>(first_), y_.end()}; }
+
+std::size_t TCurve::firstAtOrAfter(double x) const
+{
+    const auto found = std::partition_point(x_.begin() + static_cast<std::ptrdiff_t>(first_), x_.end(),
+                                            [&](double stored) { return stored + xShift_ < x; });
+    return static_cast<std::size_t>(found - x_.begin()) - first_;
+}
+
+std::size_t TCurve::firstAfter(double x) const
+{
+    const auto found = std::partition_point(x_.begin() + static_cast<std::ptrdiff_t>(first_), x_.end(),
+                                            [&](double stored) { return stored + xShift_ <= x; });
+    return static_cast<std::size_t>(found - x_.begin()) - first_;
 }
 
 // --- TCurves --------------------------------------------------------------------
@@ -95,13 +175,9 @@ void TCurves::EndUpdate()
     }
 }
 
-void TCurves::curveChanged()
+void TCurves::repaint()
 {
-    if (updateDepth_ > 0) {
-        dirty_ = true;
-    } else {
-        chart_.update();  // Qt merges these into one paint
-    }
+    chart_.update();  // Qt merges these into one paint
 }
 
 // --- TGraphM: properties ---------------------------------------------------------
@@ -144,10 +220,18 @@ void TGraphM::setDetails(bool on)
     update();
 }
 
+void TGraphM::setThinning(bool on)
+{
+    if (on == thinning_) return;
+    thinning_ = on;
+    update();
+}
+
 void TGraphM::setColor(const QColor& color)
 {
     if (color == color_) return;
     color_ = color;
+    background_ = QImage();
     update();
 }
 
@@ -155,6 +239,7 @@ void TGraphM::setColorGrid(const QColor& color)
 {
     if (color == colorGrid_) return;
     colorGrid_ = color;
+    background_ = QImage();
     update();
 }
 
@@ -163,6 +248,7 @@ void TGraphM::refreshView()
     visibleX_ = zoomedRange(fullX_, scale_, zoomPointX_);
     visibleY_ = zoomedRange(fullY_, scale_, zoomPointY_);
     layout_.reset();
+    background_ = QImage();
     update();
 }
 
@@ -232,22 +318,50 @@ TGraphM::Layout TGraphM::computeLayout() const
 
 // --- TGraphM: painting -----------------------------------------------------------
 
+// The curves are drawn into an image of the chart's own, which then goes to
+// the screen in one piece.
 void TGraphM::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), color_);
     const Layout& current = layout();
-    drawGrid(painter, current);
-
+    startFrame(current, painter.device()->devicePixelRatioF());
     if (visibleX_.span() > 0 && visibleY_.span() > 0) {
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setClipRect(current.plot.adjusted(0, 0, 1, 1));  // the axis pixels belong to the plot
         const PlotMapping mapping = plotMapping();
-        for (int index = 0; index < curves_.count(); ++index) drawCurve(painter, curves_[index], mapping);
-        painter.restore();
+        for (int index = 0; index < curves_.count(); ++index)
+            drawCurve(curves_[index], pictures_[static_cast<std::size_t>(index)], mapping);
     }
-    drawAxes(painter, current);
+    painter.drawImage(0, 0, frame_);
+    drawAxes(painter, current);  // over the curves
+    painter.end();
+    clearUpperVectorHalves();  // for the code that runs after the paint
+}
+
+// frame_ := the background colour, the grid, the axes and their labels. These
+// are drawn once for the ranges, size, font and colours they show; between
+// paints only the pixels of the curves drawn last time are put back.
+void TGraphM::startFrame(const Layout& current, qreal pixelRatio)
+{
+    const QSize pixels = (QSizeF(size()) * pixelRatio).toSize();
+    if (background_.size() != pixels || background_.devicePixelRatio() != pixelRatio) background_ = QImage();
+    if (background_.isNull()) {
+        background_ = QImage(pixels, QImage::Format_RGB32);
+        background_.setDevicePixelRatio(pixelRatio);
+        QPainter painter(&background_);
+        painter.setFont(font());
+        painter.fillRect(rect(), color_);
+        drawGrid(painter, current);
+        drawAxes(painter, current);
+        drawAxisLabels(painter, current);
+        frameKnown_ = false;
+    }
+    if (frameKnown_ && frame_.size() == pixels && frame_.devicePixelRatio() == pixelRatio) {
+        copySpans(background_, frame_, painted_);
+    } else {
+        frame_ = background_.copy();
+        frame_.setDevicePixelRatio(pixelRatio);
+    }
+    painted_.clear();
+    frameKnown_ = true;
 }
 
 void TGraphM::drawGrid(QPainter& painter, const Layout& current) const
@@ -265,61 +379,128 @@ void TGraphM::drawGrid(QPainter& painter, const Layout& current) const
     }
 }
 
+// The two axes and their tick marks.
 void TGraphM::drawAxes(QPainter& painter, const Layout& current) const
+{
+    const PlotMapping mapping = plotMapping();
+    const QRectF& plot = current.plot;
+    painter.setPen(thinPen(Qt::black));
+    painter.drawLine(QLineF(plot.bottomLeft(), plot.topLeft()));
+    painter.drawLine(QLineF(plot.bottomLeft(), plot.bottomRight()));
+    for (const double y : current.yTicks.values) {
+        const double pixel = mapping.toPixelY(y);
+        painter.drawLine(QLineF(plot.left() - kTickLength, pixel, plot.left(), pixel));
+    }
+    for (const double x : current.xTicks.values) {
+        const double pixel = mapping.toPixelX(x);
+        painter.drawLine(QLineF(pixel, plot.bottom(), pixel, plot.bottom() + kTickLength));
+    }
+}
+
+void TGraphM::drawAxisLabels(QPainter& painter, const Layout& current) const
 {
     const PlotMapping mapping = plotMapping();
     const QRectF& plot = current.plot;
     const double textHeight = QFontMetricsF(font()).height();
     painter.setPen(thinPen(Qt::black));
-    painter.drawLine(QLineF(plot.bottomLeft(), plot.topLeft()));
-    painter.drawLine(QLineF(plot.bottomLeft(), plot.bottomRight()));
-
     for (std::size_t i = 0; i < current.yTicks.values.size(); ++i) {
         const double pixel = mapping.toPixelY(current.yTicks.values[i]);
-        painter.drawLine(QLineF(plot.left() - kTickLength, pixel, plot.left(), pixel));
         const QRectF labelBox(0, pixel - textHeight / 2, plot.left() - kTickLength - kLabelGap, textHeight);
         painter.drawText(labelBox, Qt::AlignRight | Qt::AlignVCenter, current.yTicks.labels[i]);
     }
     for (std::size_t i = 0; i < current.xTicks.values.size(); ++i) {
         const double pixel = mapping.toPixelX(current.xTicks.values[i]);
-        painter.drawLine(QLineF(pixel, plot.bottom(), pixel, plot.bottom() + kTickLength));
         const double labelTop = plot.bottom() + kTickLength + kLabelGap;
         const QRectF labelBox(pixel - plot.width() / 2, labelTop, plot.width(), textHeight);
         painter.drawText(labelBox, Qt::AlignHCenter | Qt::AlignTop, current.xTicks.labels[i]);
     }
 }
 
-// Draws the stretch of the curve inside the visible x range, with one point
-// beyond each end so that the lines run to the plot's edges.
-void TGraphM::drawCurve(QPainter& painter, const TCurve& curve, const PlotMapping& mapping)
+void TGraphM::drawCurve(const TCurve& curve, CurvePicture& picture, const PlotMapping& mapping)
 {
-    const std::vector<double>& xs = curve.xValues();
-    const std::vector<double>& ys = curve.yValues();
-    std::size_t first = 0;
-    std::size_t end = xs.size();
-    if (curve.hasAscendingX()) {
-        first = static_cast<std::size_t>(std::lower_bound(xs.begin(), xs.end(), visibleX_.min) - xs.begin());
-        end = static_cast<std::size_t>(std::upper_bound(xs.begin(), xs.end(), visibleX_.max) - xs.begin());
-        first = first > 0 ? first - 1 : 0;
-        end = std::min(end + 1, xs.size());
+    if (curve.ThickLine() > 1) {
+        drawWideCurve(curve, mapping);
+        return;
     }
-    if (end - first < 2) return;  // a single point draws nothing, not even a marker
-
-    polyline_.clear();
-    for (std::size_t i = first; i < end; ++i) polyline_.emplace_back(mapping.toPixelX(xs[i]), mapping.toPixelY(ys[i]));
-    painter.setPen(thinPen(curve.ColorGraph(), curve.ThickLine()));
-    painter.drawPolyline(polyline_.data(), static_cast<int>(polyline_.size()));
-
+    updatePicture(curve, picture, mapping);
+    const QRgb colour = curve.ColorGraph().rgb();
+    fillSpans(frame_, picture.line, colour);
+    painted_.insert(painted_.end(), picture.line.begin(), picture.line.end());
     if (!details_) return;
-    markers_.clear();
-    for (const QPointF& point : polyline_) {
-        markers_.emplace_back(point.x() - kMarkerSize / 2, point.y() - kMarkerSize / 2, kMarkerSize, kMarkerSize);
+    fillSpans(frame_, picture.markers, colour);
+    painted_.insert(painted_.end(), picture.markers.begin(), picture.markers.end());
+}
+
+// A pen wider than a pixel: drawn by Qt, every point of the drawn stretch.
+void TGraphM::drawWideCurve(const TCurve& curve, const PlotMapping& mapping)
+{
+    const auto [first, end] = drawnStretch(curve);
+    if (end < first + 2) return;
+    std::vector<QPointF> polyline;
+    for (std::size_t i = first; i < end; ++i) polyline.emplace_back(mapping.toPixelX(curve.x(i)), mapping.toPixelY(curve.y(i)));
+    frameKnown_ = false;  // its pixels are Qt's
+    QPainter painter(&frame_);
+    painter.setClipRect(layout().plot.adjusted(0, 0, 1, 1));
+    painter.setPen(thinPen(curve.ColorGraph(), curve.ThickLine()));
+    painter.drawPolyline(polyline.data(), static_cast<int>(polyline.size()));
+}
+
+// The points of the curve inside the visible x range, with one beyond each
+// end so that the lines run to the plot's edges: [first, end).
+std::pair<std::size_t, std::size_t> TGraphM::drawnStretch(const TCurve& curve) const
+{
+    if (!curve.hasAscendingX()) return {0, curve.pointCount()};
+    const std::size_t first = curve.firstAtOrAfter(visibleX_.min);
+    const std::size_t end = curve.firstAfter(visibleX_.max);
+    return {first > 0 ? first - 1 : 0, std::min(end + 1, curve.pointCount())};
+}
+
+// The plot and its axis pixels, in the frame's pixels.
+PixelClip TGraphM::frameClip(const Layout& current) const
+{
+    const qreal ratio = frame_.devicePixelRatio();
+    const QRectF plot = current.plot.adjusted(0, 0, 1, 1);
+    return {std::max(0, static_cast<int>(std::ceil(plot.left() * ratio - 0.5))),
+            std::max(0, static_cast<int>(std::ceil(plot.top() * ratio - 0.5))),
+            std::min(frame_.width(), static_cast<int>(std::ceil(plot.right() * ratio - 0.5))),
+            std::min(frame_.height(), static_cast<int>(std::ceil(plot.bottom() * ratio - 0.5)))};
+}
+
+// The drawn stretch as pixel spans: the line, and a square marker at every
+// point (a repeat of the point before drawn once).
+void TGraphM::updatePicture(const TCurve& curve, CurvePicture& picture, const PlotMapping& mapping)
+{
+    const qreal ratio = frame_.devicePixelRatio();
+    if (picture.mapping == mapping && picture.pixelRatio == ratio && picture.revision == curve.revision() &&
+        picture.thinned == thinning_ && picture.withMarkers == details_)
+        return;
+    picture.mapping = mapping;
+    picture.pixelRatio = ratio;
+    picture.revision = curve.revision();
+    picture.thinned = thinning_;
+    picture.withMarkers = details_;
+    picture.line.clear();
+    picture.markers.clear();
+
+    const auto [first, end] = drawnStretch(curve);
+    if (end < first + 2) return;  // a single point draws nothing, not even a marker
+    clearUpperVectorHalves();
+    vertices_.clear();
+    const std::size_t stored = curve.first_ + first;
+    const std::span<const double> xs(curve.x_.data() + stored, end - first);
+    const std::span<const double> ys(curve.y_.data() + stored, end - first);
+    appendPixelVertices(xs, curve.xShift_, ys, scaled(mapping.xToPixel(), ratio), scaled(mapping.yToPixel(), ratio),
+                        vertices_);
+    const PixelClip clip = frameClip(layout());
+    if (thinning_) {
+        appendPolylineSpans(vertices_, clip, picture.line);
+    } else {
+        for (std::size_t i = 1; i < vertices_.size(); ++i) appendSegmentSpans(vertices_[i - 1], vertices_[i], clip, picture.line);
     }
-    // Filled without outline: the raster engine then fills them as plain rectangles.
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(curve.ColorGraph());
-    painter.drawRects(markers_.data(), static_cast<int>(markers_.size()));
-    painter.setBrush(Qt::NoBrush);
+    if (!details_) return;
+    const int size = std::max(1, static_cast<int>(std::lround(kMarkerSize * ratio)));
+    for (std::size_t i = 0; i < vertices_.size(); ++i)
+        if (i == 0 || !(vertices_[i] == vertices_[i - 1])) appendSquareSpans(vertices_[i], size, clip, picture.markers);
 }
 
 // --- TGraphM: events -------------------------------------------------------------
@@ -328,6 +509,7 @@ void TGraphM::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange) {
         layout_.reset();
+        background_ = QImage();
         update();
     }
     QWidget::changeEvent(event);

@@ -8,8 +8,10 @@
 // MaxXValue() / setMaxXValue(). Everything else uses Qt's lowerCamelCase.
 
 #include "chart/chart_math.h"
+#include "chart/column_raster.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QSize>
@@ -17,7 +19,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace incubator {
@@ -40,26 +44,48 @@ public:
 
     // Empties both lists and requests a repaint; the storage is kept for the refill.
     void clear();
-    // Appends (x, y) and requests a repaint.
-    void append(double x, double y);
-    void reserve(std::size_t pointCount);
+    // Appends (x, y) and requests a repaint. Stored relative to the shift:
+    // whole numbers, as the window's positions are, come back exactly.
+    void append(double x, double y)
+    {
+        if (pointCount() > 0 && x < this->x(pointCount() - 1)) ascendingX_ = false;
+        x_.push_back(x - xShift_);
+        y_.push_back(y);
+        changed();
+    }
+    // Moves every point by `dx` along x, in constant time, and requests a repaint.
+    void shiftX(double dx);
+    // Drops the leading points left of `x`: amortised constant time per point.
+    void dropBefore(double x);
 
-    std::size_t pointCount() const { return x_.size(); }
-    const std::vector<double>& xValues() const { return x_; }
-    const std::vector<double>& yValues() const { return y_; }
+    std::size_t pointCount() const { return x_.size() - first_; }
+    double x(std::size_t index) const { return x_[first_ + index] + xShift_; }
+    double y(std::size_t index) const { return y_[first_ + index]; }
+    std::vector<double> xValues() const;
+    std::vector<double> yValues() const;
     // False once a point was appended left of its predecessor.
     bool hasAscendingX() const { return ascendingX_; }
+    // Grows with every change of the points or the pen.
+    std::uint64_t revision() const { return revision_; }
 
 private:
     friend class TCurves;
-    void changed();
+    friend class TGraphM;
+    inline void changed();
+    std::size_t firstAtOrAfter(double x) const;
+    std::size_t firstAfter(double x) const;
 
     TCurves* owner_ = nullptr;
     QColor colorGraph_ = Qt::black;
     int thickLine_ = 1;
+    // Points [first_, size) are the curve's; a shift is kept apart from the
+    // stored x values so that it costs nothing.
     std::vector<double> x_;
     std::vector<double> y_;
+    std::size_t first_ = 0;
+    double xShift_ = 0;
     bool ascendingX_ = true;
+    std::uint64_t revision_ = 0;
 };
 
 // The fixed collection of the chart's curves. Changes between BeginUpdate and
@@ -82,13 +108,24 @@ public:
 
 private:
     friend class TCurve;
-    void curveChanged();
+    void curveChanged()
+    {
+        if (updateDepth_ > 0) dirty_ = true;
+        else repaint();
+    }
+    void repaint();
 
     QWidget& chart_;
     std::array<TCurve, Count> curves_;
     int updateDepth_ = 0;
     bool dirty_ = false;
 };
+
+void TCurve::changed()
+{
+    ++revision_;
+    if (owner_ != nullptr) owner_->curveChanged();
+}
 
 class TGraphM : public QWidget {
     Q_OBJECT
@@ -120,6 +157,12 @@ public:
     // Square markers at every point of every curve.
     bool Details() const { return details_; }
     void setDetails(bool on);
+
+    // Draw each pixel column of a curve from its first, highest, lowest and
+    // last point (on by default) instead of segment by segment. The picture is
+    // the same either way; the second is kept to compare the two.
+    bool thinning() const { return thinning_; }
+    void setThinning(bool on);
 
     // Background colour.
     QColor Color() const { return color_; }
@@ -167,9 +210,27 @@ private:
     void zoomAt(const QPointF& clientPixel, int newScale);
     void panBy(const QPointF& pixelShift);
 
+    // A curve's pixels as last drawn, kept while neither the curve nor the
+    // mapping changes (a repaint for the crosshair reuses them).
+    struct CurvePicture {
+        std::uint64_t revision = 0;
+        std::optional<PlotMapping> mapping;
+        qreal pixelRatio = 0;
+        bool thinned = false;
+        bool withMarkers = false;
+        std::vector<ColumnSpan> line;
+        std::vector<ColumnSpan> markers;
+    };
+
+    void startFrame(const Layout& layout, qreal pixelRatio);
     void drawGrid(QPainter& painter, const Layout& layout) const;
     void drawAxes(QPainter& painter, const Layout& layout) const;
-    void drawCurve(QPainter& painter, const TCurve& curve, const PlotMapping& mapping);
+    void drawAxisLabels(QPainter& painter, const Layout& layout) const;
+    void drawCurve(const TCurve& curve, CurvePicture& picture, const PlotMapping& mapping);
+    void drawWideCurve(const TCurve& curve, const PlotMapping& mapping);
+    std::pair<std::size_t, std::size_t> drawnStretch(const TCurve& curve) const;
+    PixelClip frameClip(const Layout& layout) const;
+    void updatePicture(const TCurve& curve, CurvePicture& picture, const PlotMapping& mapping);
 
     TCurves curves_;
     AxisRange fullX_{0, 100};
@@ -181,12 +242,17 @@ private:
     int scale_ = FullScalePercent;
     int stepScale_ = 100;
     bool details_ = false;
+    bool thinning_ = true;
     QColor color_ = Qt::white;
     QColor colorGrid_ = QColor(192, 192, 192);
 
     mutable std::optional<Layout> layout_;  // dropped whenever ranges or font change
-    std::vector<QPointF> polyline_;         // reused by every paint
-    std::vector<QRectF> markers_;
+    QImage background_;                     // dropped with the layout and by colour changes
+    QImage frame_;                          // the background and the curves of the last paint
+    std::vector<ColumnSpan> painted_;       // the curves' pixels in frame_
+    bool frameKnown_ = false;               // painted_ holds every pixel that differs from the background
+    std::array<CurvePicture, TCurves::Count> pictures_;
+    std::vector<PixelVertex> vertices_;     // reused by every paint
 
     std::optional<QPointF> pressPixel_;  // left button held since this pixel
     QPointF lastDragPixel_;

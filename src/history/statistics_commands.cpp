@@ -32,8 +32,8 @@ std::string channelField(Channel channel, std::string_view line)
 
 }  // namespace
 
-StatisticsCommands::StatisticsCommands(StatisticsWiring wiring, StatisticsFolders folders, QObject* parent)
-    : QObject(parent), ui_(std::move(wiring)), save_(std::move(folders.logFolder), std::move(folders.spillFiles))
+StatisticsCommands::StatisticsCommands(StatisticsWiring wiring, QObject* parent)
+    : QObject(parent), ui_(std::move(wiring))
 {
     saveFailurePanel_ = new QLabel;
     saveFailurePanel_->setObjectName(QStringLiteral("SaveFailurePanel"));
@@ -116,13 +116,6 @@ void StatisticsCommands::copyChannel(Channel channel) { QGuiApplication::clipboa
 void StatisticsCommands::showCaretLine()
 {
     ui_.setStatus(QString::fromUtf8(kLineReadoutPrefix) + QString::number(ui_.memo->caretLine() + 1));
-}
-
-AutomaticSaveReport StatisticsCommands::flush(std::string& pending, const LocalDateTime& today)
-{
-    const AutomaticSaveReport report = save_.flush(pending, today);
-    if (report.dayFileCreated) ui_.memo->clear();
-    return report;
 }
 
 void StatisticsCommands::showSaveReport(const AutomaticSaveReport& report)

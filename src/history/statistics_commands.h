@@ -10,7 +10,6 @@
 #include <QObject>
 #include <QString>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,17 +40,12 @@ struct StatisticsWiring {
     std::function<void(const QString& title, const QString& text, bool warning)> balloon;
 };
 
-struct StatisticsFolders {
-    std::filesystem::path logFolder;                 // the day files
-    std::vector<std::filesystem::path> spillFiles;  // unsaved lines, in the order tried
-};
-
 enum class Channel { T1, T2, T3, HM };
 
 class StatisticsCommands : public QObject {
     Q_OBJECT
 public:
-    StatisticsCommands(StatisticsWiring wiring, StatisticsFolders folders, QObject* parent = nullptr);
+    StatisticsCommands(StatisticsWiring wiring, QObject* parent = nullptr);
 
     // Asks for a file (the open dialog preset with `presetPath`) and loads it.
     void chooseAndLoad(const QString& presetPath);
@@ -64,9 +58,7 @@ public:
     // "Строка N" for the line that holds the caret.
     void showCaretLine();
 
-    // Appends `pending` to the day file; a new day empties the history list.
-    AutomaticSaveReport flush(std::string& pending, const LocalDateTime& today);
-    // Says what a flush changed: a failure in the status bar (and once in a
+    // Says what a flush of the automatic save changed: a failure in the status bar (and once in a
     // balloon), and its end.
     void showSaveReport(const AutomaticSaveReport& report);
 
@@ -76,7 +68,6 @@ private:
     void showLoadedHistory();
 
     StatisticsWiring ui_;
-    AutomaticSave save_;
     QLabel* saveFailurePanel_;
 };
 

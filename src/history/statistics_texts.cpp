@@ -79,4 +79,20 @@ std::string saveResumedBalloonText(const std::string& dayFile, std::size_t dropp
     return text;
 }
 
+std::string closingFlushFailureText(const std::filesystem::path& dayFile, const std::error_code& error)
+{
+    return "Не удалось дописать статистику в " + dayFile.string() + " (" + error.message() + ").";
+}
+
+std::string spillResultText(const SpillResult& spill)
+{
+    if (spill.error) return "Сохранить строки отдельно тоже не удалось (" + spill.error.message() + "): они потеряны.";
+    return "Строки сохранены в " + spill.file.string() + " и будут дописаны при следующем запуске.";
+}
+
+std::string recoveryFailureText(const RecoveryFailure& failure)
+{
+    return "Не удалось дописать несохранённые строки из " + failure.file.string() + " (" + failure.error.message() + ")";
+}
+
 }  // namespace incubator

@@ -2,7 +2,10 @@
 // Fixed texts of the statistics files: loading, the automatic save's
 // failures, and the line readout.
 
+#include "history/unsaved_lines.h"
+
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <system_error>
 
@@ -40,5 +43,13 @@ std::string saveFailingBalloonText(const std::error_code& error, const std::stri
 
 // The balloon said when writing works again.
 std::string saveResumedBalloonText(const std::string& dayFile, std::size_t droppedLines);
+
+// At close: the day file refused the pending lines...
+std::string closingFlushFailureText(const std::filesystem::path& dayFile, const std::error_code& error);
+// ...and where they went instead.
+std::string spillResultText(const SpillResult& spill);
+
+// At start: an unsaved-lines file whose lines could not be added to the day file.
+std::string recoveryFailureText(const RecoveryFailure& failure);
 
 }  // namespace incubator

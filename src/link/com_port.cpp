@@ -82,6 +82,13 @@ bool TComPort::Open()
     return true;
 }
 
+bool TComPort::OpenOrKeepTrying()
+{
+    if (Open()) return true;
+    reconnectTimer_.start();
+    return false;
+}
+
 void TComPort::Close()
 {
     reconnectTimer_.stop();

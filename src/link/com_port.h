@@ -40,6 +40,9 @@ public:
     // reconnection attempts. Returns false when the port cannot be opened;
     // LastError() then names the port and the cause. An open port stays open.
     bool Open();
+    // Opens the port as Open() does; when it cannot be opened, tries again
+    // at the reconnection interval until it opens (linkRestored) or Close().
+    bool OpenOrKeepTrying();
     // Closes the port and ends any reconnection attempts.
     void Close();
     bool Connected() const;

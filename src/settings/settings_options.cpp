@@ -1,5 +1,6 @@
 #include "settings/settings_options.h"
 
+#include "history/day_file.h"
 #include "settings/autorun.h"
 #include "settings/config_keys.h"
 
@@ -82,6 +83,14 @@ void applyToRuntime(const ConfirmedSettings& confirmed, RuntimeSettings& runtime
     runtime.ShowWindow = options.showWindow;
     runtime.SHT10 = options.sht10;
     if (confirmed.complete) runtime.AlarmSoundFile = confirmed.alarmSoundFile;
+}
+
+RuntimeSettings readRuntimeSettings(const IniFile& ini)
+{
+    RuntimeSettings runtime;
+    applyToRuntime({readSettingsOptions(ini), read(ini, keys::AlarmSound)}, runtime);
+    runtime.AutoSaveMinutes = autoSaveMinutesFromStored(runtime.AutoSaveMinutes);
+    return runtime;
 }
 
 }  // namespace incubator

@@ -71,4 +71,7 @@ struct ConfirmedSettings {
 // The runtime flags, the save interval and, for a complete confirmation, the sound file.
 void applyToRuntime(const ConfirmedSettings& confirmed, RuntimeSettings& runtime);
 
+// The runtime settings as the configuration file holds them at start-up.
+RuntimeSettings readRuntimeSettings(const IniFile& ini);
+
 }  // namespace incubator

@@ -195,6 +195,32 @@ TEST(PlotMapping, PixelsAndValuesRoundTrip)
     EXPECT_DOUBLE_EQ(mapping.toValueY(70), 50);
     EXPECT_DOUBLE_EQ(mapping.toValueX(mapping.toPixelX(33.3)), 33.3);
     EXPECT_DOUBLE_EQ(mapping.toValueY(mapping.toPixelY(41.7)), 41.7);
+    for (const double value : {0.0, 33.3, 150.0, -7.5}) EXPECT_NEAR(mapping.xToPixel()(value), mapping.toPixelX(value), 1e-9);
+    for (const double value : {40.0, 41.7, 60.0, 255.0}) EXPECT_NEAR(mapping.yToPixel()(value), mapping.toPixelY(value), 1e-9);
+}
+
+// A rebuild slides the last one's curves only for the next line with the same fill.
+TEST(ChartWindow, SlidesOnlyByOneLineWithTheSameFill)
+{
+    const ChartFill fill{kDesignWindow, true, true, true, true, true, 38.0, 0.5};
+    const DrawnChart last{249, fill};
+    EXPECT_TRUE(slidesByOneLine(last, 250, fill));
+    EXPECT_FALSE(slidesByOneLine(std::nullopt, 250, fill));  // nothing drawn, or drawn by others since
+    EXPECT_FALSE(slidesByOneLine(last, 249, fill));
+    EXPECT_FALSE(slidesByOneLine(last, 251, fill));
+    EXPECT_FALSE(slidesByOneLine(last, 248, fill));
+
+    const auto changed = [&](auto change) {
+        ChartFill other = fill;
+        change(other);
+        return slidesByOneLine(last, 250, other);
+    };
+    EXPECT_FALSE(changed([](ChartFill& f) { f.length = 151; }));
+    EXPECT_FALSE(changed([](ChartFill& f) { f.t2 = false; }));
+    EXPECT_FALSE(changed([](ChartFill& f) { f.humidity = false; }));
+    EXPECT_FALSE(changed([](ChartFill& f) { f.heaterTrace = false; }));
+    EXPECT_FALSE(changed([](ChartFill& f) { f.heaterOffset = 38.5; }));
+    EXPECT_FALSE(changed([](ChartFill& f) { f.heaterHeight = std::nullopt; }));
 }
 
 TEST(Ticks, StepsAreOneTwoFiveWithinTheTickBudget)

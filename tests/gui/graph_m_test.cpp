@@ -1,12 +1,17 @@
 #include "chart/graph_m.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using incubator::AxisRange;
 using incubator::TGraphM;
@@ -65,6 +70,78 @@ QPointF plotPoint(const TGraphM& chart, double relativeX, double relativeY)
     return {plot.left() + relativeX * plot.width(), plot.top() + relativeY * plot.height()};
 }
 
+// Vertical extent of one colour in every pixel column: (top, bottom), or
+// (-1, -1) where the column has none of it.
+using ColumnExtents = std::vector<std::pair<int, int>>;
+
+ColumnExtents columnExtents(const QImage& image, QRgb colour)
+{
+    ColumnExtents extents(static_cast<std::size_t>(image.width()), {-1, -1});
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if ((row[x] | 0xff000000) != (colour | 0xff000000)) continue;
+            auto& extent = extents[static_cast<std::size_t>(x)];
+            if (extent.first < 0) extent.first = y;
+            extent.second = y;
+        }
+    }
+    return extents;
+}
+
+// Pixels of `colour` in `image` with no pixel of that colour in `other` at
+// most one pixel away in any direction; black pixels of `other`, its axes
+// drawn over the curves, count as hiding one.
+int pixelsApart(const QImage& image, const QImage& other, QRgb colour)
+{
+    const auto is = [](const QImage& picture, int x, int y, QRgb wanted) {
+        return x >= 0 && y >= 0 && x < picture.width() && y < picture.height() &&
+               (picture.pixel(x, y) | 0xff000000) == (wanted | 0xff000000);
+    };
+    int apart = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (!is(image, x, y, colour)) continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx)
+                    near = is(other, x + dx, y + dy, colour) || is(other, x + dx, y + dy, 0xff000000);
+            apart += near ? 0 : 1;
+        }
+    return apart;
+}
+
+// Five curves of the longest window (5 050 samples, several per pixel
+// column) with single-sample spikes up and down, a far one (humidity 255 of
+// an SHT10 line without humidity), and gaps where lines are empty.
+const QRgb kFixtureColours[] = {0xff0000ff, 0xffff0000, 0xff00a000, 0xffa000a0, 0xff00a0a0};
+constexpr int kFixtureCurves[] = {0, 1, 2, 3, 6};
+
+void fillSpikesAndGaps(TGraphM& chart)
+{
+    chart.resize(800, 400);
+    chart.setMaxXValue(5050);
+    chart.setMinYValue(30);
+    chart.setMaxYValue(45);
+    chart.setNewScale(100);
+    chart.setNewScale(101);
+    auto& curves = chart.Curves();
+    curves.BeginUpdate();
+    for (int i = 0; i < 5; ++i) {
+        auto& curve = curves[kFixtureCurves[i]];
+        curve.clear();
+        curve.setColorGraph(QColor::fromRgb(kFixtureColours[i]));
+        for (int d = 0; d < 5050; ++d) {
+            if (d % 997 == 13 * i || (d > 2000 + 40 * i && d < 2003 + 40 * i)) continue;  // empty lines
+            double y = 31 + 2.5 * i + std::sin(d * 0.013 * (i + 1)) + 0.05 * ((d * 7919 + i) % 11);
+            if (d % 409 == 7 * i + 3) y += i % 2 ? 6 : -6;  // one-sample spikes
+            if (d == 3000 + i) y = 255;
+            curve.append(d, y);
+        }
+    }
+    curves.EndUpdate();
+}
+
 bool nearlyEqual(const AxisRange& a, const AxisRange& b)
 {
     return qAbs(a.min - b.min) < 1e-9 && qAbs(a.max - b.max) < 1e-9;
@@ -92,6 +169,10 @@ private slots:
     void curveNeedsTwoPointsToDraw();
     void detailsAddMarkers();
     void coloursAreApplied();
+    void columnsDrawnFromTheirExtremesMatchEverySegment();
+    void curvesStayWhereQtDrewThem();
+    void shiftedCurvesDrawLikeRefilledOnes();
+    void widerPenDrawsWiderLines();
 
 private:
     std::unique_ptr<TGraphM> chart_;
@@ -337,6 +418,123 @@ void GraphMTest::coloursAreApplied()
     bool found = false;
     for (int r = row - 1; r <= row + 1; ++r) found = found || image.pixelColor(column, r) == green;
     QVERIFY(found);
+}
+
+// Each pixel column drawn from its first, highest, lowest and last point
+// covers the same rows as every segment drawn on its own: no spike lost, the
+// lines between columns and across empty lines as they were; with markers,
+// zoomed in and panned too.
+void GraphMTest::columnsDrawnFromTheirExtremesMatchEverySegment()
+{
+    TGraphM chart;
+    fillSpikesAndGaps(chart);
+    int columnsWithCurves = 0;
+    const auto compare = [&](const char* view) {
+        chart.setThinning(false);
+        const QImage everySegment = rendered(chart);
+        chart.setThinning(true);
+        const QImage extremes = rendered(chart);
+        for (const QRgb colour : kFixtureColours) {
+            const ColumnExtents expected = columnExtents(everySegment, colour);
+            columnsWithCurves += static_cast<int>(std::count_if(expected.begin(), expected.end(), [](auto e) { return e.first >= 0; }));
+            QVERIFY2(columnExtents(extremes, colour) == expected, view);
+        }
+        QVERIFY2(extremes == everySegment, view);
+    };
+    compare("whole window");
+    chart.setDetails(true);
+    compare("markers");
+    chart.setDetails(false);
+    chart.setNewScale(700);
+    sendMouse(chart, QEvent::MouseButtonPress, plotPoint(chart, 0.5, 0.5), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(chart, QEvent::MouseMove, plotPoint(chart, 0.3, 0.6), Qt::NoButton, Qt::LeftButton);
+    sendMouse(chart, QEvent::MouseButtonRelease, plotPoint(chart, 0.3, 0.6), Qt::LeftButton, Qt::NoButton);
+    compare("zoomed and panned");
+    QVERIFY(columnsWithCurves > 5 * 700);  // the curves were there to compare
+}
+
+// Each curve alone, as the chart draws it and as Qt's own polyline through
+// the same points draws it (the chart's way before it drew columns): every
+// pixel of either lies within a pixel of the other.
+void GraphMTest::curvesStayWhereQtDrewThem()
+{
+    TGraphM full;
+    fillSpikesAndGaps(full);
+    const QRectF plot = full.plotRect();
+    const incubator::PlotMapping mapping{{plot.left(), plot.top(), plot.width(), plot.height()}, full.visibleXRange(),
+                                         full.visibleYRange()};
+    for (int i = 0; i < 5; ++i) {
+        TGraphM alone;
+        fillSpikesAndGaps(alone);
+        for (const int other : kFixtureCurves)
+            if (other != kFixtureCurves[i]) alone.Curves()[other].clear();
+        const QImage ours = rendered(alone);
+
+        TGraphM empty;
+        fillSpikesAndGaps(empty);
+        for (const int index : kFixtureCurves) empty.Curves()[index].clear();
+        QImage qts = rendered(empty);
+        QPainter painter(&qts);
+        painter.setClipRect(plot.adjusted(0, 0, 1, 1));
+        QPen pen(QColor::fromRgb(kFixtureColours[i]), 1);
+        pen.setCosmetic(true);
+        painter.setPen(pen);
+        // The points in the visible range and one beyond each end, as the chart draws.
+        const auto& curve = full.Curves()[kFixtureCurves[i]];
+        const std::vector<double> xs = curve.xValues();
+        const auto first = std::lower_bound(xs.begin(), xs.end(), full.visibleXRange().min) - xs.begin() - 1;
+        const auto end = std::upper_bound(xs.begin(), xs.end(), full.visibleXRange().max) - xs.begin() + 1;
+        QPolygonF polyline;
+        for (auto p = static_cast<std::size_t>(first); p < static_cast<std::size_t>(end); ++p)
+            polyline << QPointF(mapping.toPixelX(curve.x(p)), mapping.toPixelY(curve.y(p)));
+        painter.drawPolyline(polyline);
+        pen.setColor(Qt::black);  // the axes over the curves, as the chart draws them
+        painter.setPen(pen);
+        painter.drawLine(QLineF(plot.bottomLeft(), plot.topLeft()));
+        painter.drawLine(QLineF(plot.bottomLeft(), plot.bottomRight()));
+        painter.end();
+
+        QCOMPARE(pixelsApart(ours, qts, kFixtureColours[i]), 0);
+        QCOMPARE(pixelsApart(qts, ours, kFixtureColours[i]), 0);
+    }
+}
+
+// Sliding a window by one position (every point one left, the first out, a
+// new one at the end) leaves the points and the picture a refill would.
+void GraphMTest::shiftedCurvesDrawLikeRefilledOnes()
+{
+    const auto value = [](int line) { return 50 + 10 * std::sin(line * 0.3) + (line % 17 == 0 ? 12 : 0); };
+    auto& slid = chart_->Curves()[0];
+    for (int d = 0; d < 150; ++d)
+        if (d % 40 != 5) slid.append(d, value(d));  // every 40th line empty
+    TGraphM refilled;
+    refilled.resize(chart_->size());
+    refilled.setMaxXValue(150);
+    refilled.setMinYValue(42);
+    refilled.setMaxYValue(68);
+    for (int newest = 150; newest < 450; ++newest) {
+        slid.shiftX(-1);
+        slid.dropBefore(0);
+        if (newest % 40 != 5) slid.append(149, value(newest));
+        auto& curve = refilled.Curves()[0];
+        curve.clear();
+        for (int d = 0; d < 150; ++d)
+            if ((newest - 149 + d) % 40 != 5) curve.append(d, value(newest - 149 + d));
+    }
+    QCOMPARE(slid.xValues(), refilled.Curves()[0].xValues());
+    QCOMPARE(slid.yValues(), refilled.Curves()[0].yValues());
+    QCOMPARE(slid.xValues().front(), 0.0);
+    QCOMPARE(rendered(*chart_), rendered(refilled));
+}
+
+void GraphMTest::widerPenDrawsWiderLines()
+{
+    auto& curve = chart_->Curves()[1];
+    curve.setColorGraph(kRed);
+    for (int d = 0; d <= 150; d += 5) curve.append(d, 50 + d % 10);
+    const int thin = pixelsOfColour(rendered(*chart_), kRed);
+    curve.setThickLine(3);
+    QVERIFY(pixelsOfColour(rendered(*chart_), kRed) > 2 * thin);
 }
 
 QTEST_MAIN(GraphMTest)

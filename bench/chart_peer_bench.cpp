@@ -1,0 +1,157 @@
+// The history chart against QCustomPlot 2.1, the plotting widget most Qt
+// programs would use for live data, in one process: the same five curves of
+// 5 050 points, the same 800 x 400 picture (white background, solid silver
+// grid, black axes with labels, one-pixel lines without antialiasing), one
+// paint into an offscreen image each.
+
+#include "chart_fixture.h"
+
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+
+#include <benchmark/benchmark.h>
+
+
+namespace {
+
+using incubator::TGraphM;
+using namespace chart_fixture;
+
+// --- TGraphM ------------------------------------------------------------------
+
+void BM_TGraphM_RefillAndRender(benchmark::State& state)
+{
+    TGraphM chart;
+    setUp(chart);
+    QImage image(chart.size(), QImage::Format_RGB32);
+    long long newest = kLongestWindow;
+    for (auto _ : state) {
+        refill(chart, ++newest);
+        chart.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_TGraphM_RefillAndRender)->Unit(benchmark::kMicrosecond);
+
+void BM_TGraphM_AddPointAndRender(benchmark::State& state)
+{
+    TGraphM chart;
+    setUp(chart);
+    QImage image(chart.size(), QImage::Format_RGB32);
+    long long newest = kLongestWindow;
+    refill(chart, newest);
+    for (auto _ : state) {
+        slide(chart, ++newest);
+        chart.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_TGraphM_AddPointAndRender)->Unit(benchmark::kMicrosecond);
+
+// --- QCustomPlot --------------------------------------------------------------
+
+// The same picture: ranges as the chart shows them at its 101 % zoom, a solid
+// silver grid, no antialiasing.
+void setUpQCustomPlot(QCustomPlot& plot, bool adaptiveSampling)
+{
+    TGraphM reference;
+    setUp(reference);
+    plot.resize(kWidth, kHeight);
+    plot.setNotAntialiasedElements(QCP::aeAll);
+    plot.xAxis->setRange(reference.visibleXRange().min, reference.visibleXRange().max);
+    plot.yAxis->setRange(reference.visibleYRange().min, reference.visibleYRange().max);
+    for (QCPAxis* axis : {plot.xAxis, plot.yAxis}) axis->grid()->setPen(QPen(QColor(192, 192, 192)));
+    for (int i = 0; i < kCurveCount; ++i) {
+        QCPGraph* graph = plot.addGraph();
+        graph->setPen(QPen(kCurveColours[i]));
+        graph->setAdaptiveSampling(adaptiveSampling);
+    }
+}
+
+void refillQCustomPlot(QCustomPlot& plot, long long newest)
+{
+    QVector<double> keys(kLongestWindow);
+    QVector<double> values(kLongestWindow);
+    const double* window = samples().window(newest);
+    for (int i = 0; i < kCurveCount; ++i) {
+        for (int d = 0; d < kLongestWindow; ++d) {
+            keys[d] = d;
+            values[d] = sampleAt(window, i, d);
+        }
+        plot.graph(i)->setData(keys, values, true);
+    }
+}
+
+// QCustomPlot's own way to a picture offscreen: its whole plot painted into a new pixmap.
+void renderQCustomPlot(QCustomPlot& plot)
+{
+    const QPixmap picture = plot.toPixmap(kWidth, kHeight);
+    benchmark::DoNotOptimize(picture.cacheKey());
+}
+
+void BM_QCustomPlot_RefillAndRender(benchmark::State& state)
+{
+    QCustomPlot plot;
+    setUpQCustomPlot(plot, state.range(0) != 0);
+    long long newest = kLongestWindow;
+    for (auto _ : state) {
+        refillQCustomPlot(plot, ++newest);
+        renderQCustomPlot(plot);
+    }
+}
+BENCHMARK(BM_QCustomPlot_RefillAndRender)->ArgName("adaptiveSampling")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The way a QCustomPlot widget shows live data: replot into its layer
+// buffers, then the widget painted (here into the image).
+void BM_QCustomPlot_RefillReplotAndRender(benchmark::State& state)
+{
+    QCustomPlot plot;
+    setUpQCustomPlot(plot, true);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    long long newest = kLongestWindow;
+    for (auto _ : state) {
+        refillQCustomPlot(plot, ++newest);
+        plot.replot(QCustomPlot::rpImmediateRefresh);
+        plot.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_QCustomPlot_RefillReplotAndRender)->Unit(benchmark::kMicrosecond);
+
+// Live data the QCustomPlot way: keys are sample numbers, the new point is
+// added, the oldest removed and the key axis moved on.
+void BM_QCustomPlot_AddPointAndRender(benchmark::State& state)
+{
+    QCustomPlot plot;
+    setUpQCustomPlot(plot, true);
+    long long newest = kLongestWindow;
+    refillQCustomPlot(plot, newest);
+    const QCPRange shown = plot.xAxis->range();
+    for (auto _ : state) {
+        ++newest;
+        const double shift = static_cast<double>(newest - kLongestWindow);
+        for (int i = 0; i < kCurveCount; ++i) {
+            plot.graph(i)->addData(static_cast<double>(newest - 1), sampleAt(samples().window(newest), i, kLongestWindow - 1));
+            plot.graph(i)->data()->removeBefore(shift);
+        }
+        plot.xAxis->setRange(shown.lower + shift, shown.upper + shift);
+        renderQCustomPlot(plot);
+    }
+}
+BENCHMARK(BM_QCustomPlot_AddPointAndRender)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The computer's local wall clock, read when a record line or an event line is built.
+
+#include "history/record_line.h"
+
+namespace incubator {
+
+LocalDateTime localNow();
+
+}  // namespace incubator

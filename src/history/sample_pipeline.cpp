@@ -1,0 +1,112 @@
+#include "history/sample_pipeline.h"
+
+#include "history/sample_history.h"
+#include "link/link_texts.h"
+
+#include <exception>
+
+namespace incubator {
+
+SamplePipeline::SamplePipeline(PipelineSetup setup, const RuntimeSettings& runtime, const AlarmThresholds& thresholds,
+                               SampleListener& listener)
+    : setup_(std::move(setup)),
+      runtime_(runtime),
+      thresholds_(thresholds),
+      listener_(listener),
+      save_(setup_.logFolder, setup_.spillFiles)
+{
+}
+
+void SamplePipeline::bytesDelivered(std::span<const std::uint8_t> bytes)
+{
+    if (dataMissing_) {
+        dataMissing_ = false;
+        listener_.dataResumed();
+    }
+    const auto delivery = receiver_.bytesDelivered(bytes, runtime_.SHT10);
+    if (delivery.frameReady) frameReceived(std::span(delivery.frame).first(delivery.frameLength));
+    noDataLatch_ = false;
+}
+
+void SamplePipeline::frameReceived(std::span<const std::uint8_t> frame)
+{
+    const auto decoded = decodeFrame(frame, {runtime_.SHT10, runtime_.Okruglenie});
+    if (!decoded) {
+        listener_.frameRejected();
+        return;
+    }
+    try {
+        appendSample(*decoded);
+    } catch (const std::exception&) {
+        listener_.frameFailed();
+    }
+}
+
+// The steps in the order the window has always taken them; the list, its bar
+// and the chart are the listener's.
+void SamplePipeline::appendSample(const DecodedSample& sample)
+{
+    const std::size_t index = listener_.historyLineCount();
+    if (setup_.samples != nullptr) setup_.samples->store(index, sample.sample());
+    listener_.showSample(sample);
+    const std::string line = recordLine(sample, setup_.clock());
+    latchAlarms(sample);
+    if (runtime_.AutoSaveMinutes != 0) pendingLogText_.append("\r\n").append(line);
+    listener_.addLine(line, index);
+    if (listener_.historyLineCount() >= HistoryCapacity) {
+        flush();
+        listener_.emptyHistory();
+    }
+}
+
+void SamplePipeline::latchAlarms(const DecodedSample& sample)
+{
+    const AlarmLatch before = latch_;
+    incubator::latchAlarms(sample, thresholds_, latch_);
+    AlarmLatch outside;
+    incubator::latchAlarms(sample, thresholds_, outside);
+    for (const AlarmChannel channel : {AlarmChannel::T1, AlarmChannel::T2, AlarmChannel::HM}) {
+        if (latched(latch_, channel) && !latched(before, channel))
+            listener_.alarmChanged(channel, AlarmChange::Latched);
+        else if (latched(outside_, channel) && !latched(outside, channel))
+            listener_.alarmChanged(channel, AlarmChange::BackInRange);
+    }
+    outside_ = outside;
+}
+
+bool SamplePipeline::silenceTimerFired(bool portOpen) { return receiver_.silenceTimerFired(portOpen); }
+
+void SamplePipeline::noDataTimerFired(bool portOpen, const std::string& portName)
+{
+    receiver_.noDataTimerFired();
+    NoDataTick tick{runtime_.SignalOffData, noDataWarningText(portOpen, portName), !dataMissing_};
+    dataMissing_ = true;
+    if (runtime_.SignalOffData && runtime_.SignalOffDataSound) noDataLatch_ = true;
+    listener_.noData(tick);
+}
+
+void SamplePipeline::portOpenedOrClosed() { receiver_.portOpenedOrClosed(); }
+
+AutomaticSaveReport SamplePipeline::flush()
+{
+    const AutomaticSaveReport report = save_.flush(pendingLogText_, setup_.clock());
+    if (report.dayFileCreated) listener_.emptyHistory();
+    listener_.saveReported(report);
+    return report;
+}
+
+RecoveryResult SamplePipeline::recoverUnsavedLines()
+{
+    RecoveryResult recovered = incubator::recoverUnsavedLines(setup_.spillFiles, setup_.logFolder, setup_.clock());
+    if (recovered.dayFileCreated) listener_.emptyHistory();
+    return recovered;
+}
+
+SpillResult SamplePipeline::spillPending()
+{
+    const SpillResult spill = spillUnsavedLines(setup_.spillFiles, pendingLogText_);
+    if (!spill.error) pendingLogText_.clear();
+    return spill;
+}
+
+}  // namespace incubator

@@ -1,0 +1,137 @@
+#include "recorder/recorder.h"
+
+#include "alarms/alarm_sound_timer.h"
+#include "alarms/canberra_sound_output.h"
+#include "alarms/stored_thresholds.h"
+#include "history/statistics_texts.h"
+#include "history/unsaved_lines.h"
+#include "link/com_port.h"
+#include "link/link_texts.h"
+#include "link/sample_link.h"
+#include "recorder/recorder_events.h"
+#include "settings/config_keys.h"
+#include "settings/settings_options.h"
+
+#include <QCoreApplication>
+
+namespace incubator {
+
+Recorder::Recorder(RecorderEnvironment environment, QObject* parent)
+    : QObject(parent),
+      env_(std::move(environment)),
+      pipeline_({env_.logFolder, unsavedLinesFiles(env_.configPath, env_.stateFolder), env_.clock, nullptr}, runtime_,
+                thresholds_, *this),
+      port_(new TComPort(this)),
+      link_(new SampleLink(*port_, pipeline_, this))
+{
+    createSound();
+    connect(port_, &TComPort::linkLost, this, [this] { say(kPortChannel, portLostText(portName())); });
+    connect(port_, &TComPort::linkRestored, this, [this] {
+        pipeline_.portOpenedOrClosed();
+        say(kPortChannel, portReopenedText(portName()));
+    });
+}
+
+// The monitor's player: a relative sound name is also looked for beside the
+// executable and beside the configuration file.
+void Recorder::createSound()
+{
+    auto* player = new CanberraSoundOutput(
+        {QCoreApplication::applicationDirPath().toStdString(), env_.configPath.parent_path()}, this);
+    connect(player, &CanberraSoundOutput::cannotPlay, this,
+            [this](const QString& reason) { say(kSoundChannel, reason.toStdString()); });
+    sound_ = new AlarmSoundTimer(pipeline_.latch(), pipeline_.noDataLatch(), player, this);
+}
+
+void Recorder::start()
+{
+    readConfiguration();
+    for (const RecoveryFailure& failure : pipeline_.recoverUnsavedLines().failures)
+        say(kLogChannel, recoveryFailureText(failure));
+    openPort();
+}
+
+void Recorder::readConfiguration()
+{
+    const IniFile ini(env_.configPath);
+    runtime_ = readRuntimeSettings(ini);
+    const StoredThresholds stored = readStoredThresholds(ini);
+    thresholds_ = stored.limits;
+    sound_->setEnables({runtime_.T1_enable, runtime_.T2_enable, runtime_.HM_enable, runtime_.SignalOffDataSound});
+    sound_->setSoundName(runtime_.AlarmSoundFile);
+    sound_->setSoundInterval(read(ini, keys::AlarmTimeSound));
+    link_->setAutoSaveMinutes(runtime_.AutoSaveMinutes);
+
+    const std::string portBefore = port_->settings().port;
+    PortSettings settings;
+    loadPortSettings(ini, keys::PortSection, settings);
+    port_->setSettings(settings);
+    say(kConfigChannel, configurationReadText(env_.configPath.string()));
+    if (!stored.replacedKeys.empty()) say(kConfigChannel, replacedThresholdsText(stored.replacedKeys));
+    if (settings.port != portBefore && (port_->Connected() || port_->Reconnecting())) openPort();
+}
+
+void Recorder::openPort()
+{
+    port_->Close();
+    pipeline_.portOpenedOrClosed();
+    port_->SetDTR(true);
+    port_->SetRTS(false);
+    if (port_->OpenOrKeepTrying()) say(kPortChannel, portOpenedText(portName()));
+    else say(kPortChannel, portRetryingText(portName()));
+}
+
+void Recorder::acknowledgeAlarms()
+{
+    AlarmLatch& latch = pipeline_.latch();
+    bool any = false;
+    for (const AlarmChannel channel : {AlarmChannel::T1, AlarmChannel::T2, AlarmChannel::HM}) {
+        if (!latched(latch, channel)) continue;
+        acknowledgeAlarm(latch, channel);
+        say(alarmChannelName(channel), std::string(kAcknowledgedText));
+        any = true;
+    }
+    if (!any) say(kAlarmChannel, std::string(kNothingToAcknowledgeText));
+}
+
+int Recorder::stop()
+{
+    const AutomaticSaveReport flushed = pipeline_.flush();
+    port_->Close();
+    if (pipeline_.pendingLogText().empty()) return 0;
+    const SpillResult spill = pipeline_.spillPending();
+    say(kLogChannel, closingFlushFailureText(flushed.dayFile, flushed.error) + " " + spillResultText(spill));
+    return 1;
+}
+
+void Recorder::frameRejected() { say(kPortChannel, kChecksumMismatchText); }
+
+void Recorder::frameFailed() { say(kPortChannel, "Ошибка в обработке принятых данных!"); }
+
+// Said once when the data stop; the monitor's balloon repeats every tick.
+void Recorder::noData(const NoDataTick& tick)
+{
+    if (tick.began) say(kPortChannel, tick.text);
+}
+
+void Recorder::dataResumed() { say(kPortChannel, std::string(kDataResumedText)); }
+
+void Recorder::saveReported(const AutomaticSaveReport& report)
+{
+    if (const auto text = saveEventText(report)) say(kLogChannel, *text);
+}
+
+// A channel whose alarm is off signals nothing in the monitor either.
+void Recorder::alarmChanged(AlarmChannel channel, AlarmChange change)
+{
+    if (enabled(sound_->enables(), channel)) say(alarmChannelName(channel), alarmChangeText(change));
+}
+
+void Recorder::say(std::string_view channel, const std::string& text)
+{
+    env_.writeEvent(eventLine(env_.clock(), channel, text));
+}
+
+std::string Recorder::portName() const { return port_->Port().toStdString(); }
+
+}  // namespace incubator

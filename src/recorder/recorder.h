@@ -1,0 +1,76 @@
+#pragma once
+// The headless recorder: the monitor's sample pipeline without a window.
+// It opens the configured port (and keeps reopening it), writes the day
+// files, latches the alarms and plays the alarm sound as the monitor does,
+// and says every event in one line (recorder_events.h).
+
+#include "alarms/alarm_latch.h"
+#include "app/runtime_settings.h"
+#include "history/sample_pipeline.h"
+
+#include <QObject>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace incubator {
+
+class AlarmSoundTimer;
+class SampleLink;
+class TComPort;
+
+struct RecorderEnvironment {
+    std::filesystem::path configPath;
+    std::filesystem::path logFolder;
+    std::filesystem::path stateFolder = userStateFolder();  // unsaved lines when the configuration's folder refuses them
+    std::function<LocalDateTime()> clock;
+    std::function<void(const std::string& line)> writeEvent;
+};
+
+class Recorder : public QObject, private SampleListener {
+    Q_OBJECT
+public:
+    explicit Recorder(RecorderEnvironment environment, QObject* parent = nullptr);
+
+    // Reads the configuration, writes lines an earlier stop could not, and
+    // opens the port.
+    void start();
+    // SIGHUP: the configuration again; a new port name reopens the port.
+    void readConfiguration();
+    // SIGUSR1: "Сброс тревоги" for every channel.
+    void acknowledgeAlarms();
+    // SIGTERM, SIGINT: the pending lines to the day file (or, refused, to an
+    // unsaved-lines file) and the port closed. Returns the exit status: 1
+    // when lines did not reach the day file.
+    int stop();
+
+private:
+    std::size_t historyLineCount() const override { return lineCount_; }
+    void frameRejected() override;
+    void showSample(const DecodedSample&) override {}
+    void addLine(const std::string&, std::size_t index) override { lineCount_ = index + 1; }
+    void emptyHistory() override { lineCount_ = 0; }
+    void frameFailed() override;
+    void noData(const NoDataTick& tick) override;
+    void saveReported(const AutomaticSaveReport& report) override;
+    void alarmChanged(AlarmChannel channel, AlarmChange change) override;
+    void dataResumed() override;
+
+    void createSound();
+    void openPort();
+    void say(std::string_view channel, const std::string& text);
+    std::string portName() const;
+
+    RecorderEnvironment env_;
+    RuntimeSettings runtime_;
+    AlarmThresholds thresholds_;
+    SamplePipeline pipeline_;
+    std::size_t lineCount_ = 0;  // the lines a window's history list would hold
+    TComPort* port_;
+    SampleLink* link_;
+    AlarmSoundTimer* sound_ = nullptr;
+};
+
+}  // namespace incubator

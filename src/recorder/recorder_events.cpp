@@ -1,0 +1,64 @@
+#include "recorder/recorder_events.h"
+
+#include "history/statistics_texts.h"
+#include "link/link_texts.h"
+
+#include <cstdio>
+
+namespace incubator {
+namespace {
+
+std::string quoted(const std::string& port) { return "\"" + port + "\""; }
+
+}  // namespace
+
+std::string eventLine(const LocalDateTime& at, std::string_view channel, std::string_view text)
+{
+    char time[32];
+    std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d:%02d", at.year, at.month, at.day, at.hour, at.minute,
+                  at.second);
+    std::string line = std::string(time) + '\t' + std::string(channel) + '\t';
+    for (const char c : text) line += (c == '\r' || c == '\n') ? ' ' : c;
+    return line;
+}
+
+std::string_view alarmChannelName(AlarmChannel channel)
+{
+    switch (channel) {
+    case AlarmChannel::T1: return "T1";
+    case AlarmChannel::T2: return "T2";
+    case AlarmChannel::HM: break;
+    }
+    return "HM";
+}
+
+std::string alarmChangeText(AlarmChange change)
+{
+    if (change == AlarmChange::Latched) return std::string(kAlarmBalloonText);
+    return "Снова в пределах допустимых значений.";
+}
+
+std::string portOpenedText(const std::string& port) { return "Порт " + quoted(port) + " открыт."; }
+
+std::string portRetryingText(const std::string& port)
+{
+    return openFailedText(port) + ". Повтор каждые 3 с.";
+}
+
+std::string portLostText(const std::string& port)
+{
+    return "Порт " + quoted(port) + " пропал. Повтор открытия каждые 3 с.";
+}
+
+std::string portReopenedText(const std::string& port) { return "Порт " + quoted(port) + " снова открыт."; }
+
+std::optional<std::string> saveEventText(const AutomaticSaveReport& report)
+{
+    if (report.failureBegan) return saveFailingBalloonText(report.error, report.dayFile.string());
+    if (report.writingResumed) return saveResumedBalloonText(report.dayFile.string(), report.droppedLines);
+    return std::nullopt;
+}
+
+std::string configurationReadText(const std::string& path) { return "Настройки прочитаны из " + path + "."; }
+
+}  // namespace incubator

@@ -1,0 +1,46 @@
+#pragma once
+// The recorder's event lines, one event a line on standard error: local
+// time, channel and text, separated by tabs, the texts in the monitor's own
+// words where it has them.
+//
+//   2026-12-14 16:54:36	T1	За пределами допустимых значений!
+
+#include "alarms/alarm_rules.h"
+#include "history/automatic_save.h"
+#include "history/sample_pipeline.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace incubator {
+
+// Channels besides the alarm channels T1, T2 and HM.
+inline constexpr std::string_view kPortChannel = "port";     // the serial link and its data
+inline constexpr std::string_view kLogChannel = "log";       // the day files
+inline constexpr std::string_view kSoundChannel = "sound";   // the alarm sound
+inline constexpr std::string_view kConfigChannel = "config"; // the configuration file
+inline constexpr std::string_view kAlarmChannel = "alarm";   // all alarm channels at once
+
+inline constexpr std::string_view kAcknowledgedText = "Сброс тревоги";
+inline constexpr std::string_view kNothingToAcknowledgeText = "Сброс тревоги: тревог нет";
+inline constexpr std::string_view kDataResumedText = "Данные от инкубатора снова поступают.";
+
+// A line break in `text` becomes a space: an event is one line.
+std::string eventLine(const LocalDateTime& at, std::string_view channel, std::string_view text);
+
+std::string_view alarmChannelName(AlarmChannel channel);  // "T1", "T2", "HM"
+std::string alarmChangeText(AlarmChange change);
+
+std::string portOpenedText(const std::string& port);
+std::string portRetryingText(const std::string& port);  // could not open; tried again every few seconds
+std::string portLostText(const std::string& port);
+std::string portReopenedText(const std::string& port);
+
+// What a flush of the day file has to say: writing began to fail, or works
+// again; nothing for a flush like the one before.
+std::optional<std::string> saveEventText(const AutomaticSaveReport& report);
+
+std::string configurationReadText(const std::string& path);
+
+}  // namespace incubator

@@ -1,0 +1,39 @@
+#include "recorder/recorder_events.h"
+
+#include <gtest/gtest.h>
+
+namespace incubator {
+namespace {
+
+TEST(RecorderEvents, OneLineOfTimeChannelAndText)
+{
+    const LocalDateTime at{2026, 12, 4, 6, 5, 9};
+    EXPECT_EQ(eventLine(at, alarmChannelName(AlarmChannel::HM), alarmChangeText(AlarmChange::Latched)),
+              "2026-12-04 06:05:09\tHM\tЗа пределами допустимых значений!");
+    EXPECT_EQ(eventLine(at, kPortChannel, "Нет данных от инкубатора.\rНе открыт ком порт \"x\"."),
+              "2026-12-04 06:05:09\tport\tНет данных от инкубатора. Не открыт ком порт \"x\".");
+}
+
+TEST(RecorderEvents, ADayFileSaysWhenItFailsAndWhenItWorksAgainOnly)
+{
+    AutomaticSaveReport report;
+    report.dayFile = "/var/log/2026-12-04.txt";
+    report.written = true;
+    EXPECT_FALSE(saveEventText(report));
+
+    report.written = false;
+    report.error = std::make_error_code(std::errc::no_space_on_device);
+    report.failureBegan = true;
+    ASSERT_TRUE(saveEventText(report));
+    EXPECT_NE(saveEventText(report)->find("/var/log/2026-12-04.txt"), std::string::npos);
+
+    report.failureBegan = false;
+    EXPECT_FALSE(saveEventText(report));  // still failing: said already
+
+    report.written = true;
+    report.writingResumed = true;
+    EXPECT_EQ(saveEventText(report), "Ожидавшие строки записаны в /var/log/2026-12-04.txt.");
+}
+
+}  // namespace
+}  // namespace incubator

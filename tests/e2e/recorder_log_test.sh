@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# A day-file folder the recorder cannot write: the stop says so and where
+# the lines went instead (exit status 1); the next start, with the folder
+# writable again, puts them in the day file before any new line.
+set -euo pipefail
+bin="$1"
+work=$(mktemp -d)
+cleanup() {
+  kill "${socat_pid:-}" "${recorder_pid:-}" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { cat "$work/events"; echo "$*"; exit 1; }
+
+socat pty,raw,echo=0,link="$work/port" pty,raw,echo=0,link="$work/controller" &
+socat_pid=$!
+for _ in $(seq 50); do [ -e "$work/port" ] && [ -e "$work/controller" ] && break; sleep 0.1; done
+printf '[ComPort1]\r\nPort=%s\r\n' "$work/port" > "$work/monitor.ini"
+
+run() {  # run EXPECTED_STATUS: the recorder receives three frames and is stopped
+  "$bin/incubator-recorder" --config "$work/monitor.ini" --log-dir "$work/days" 2> "$work/events" &
+  recorder_pid=$!
+  for _ in $(seq 50); do grep -q 'открыт\.$' "$work/events" && break; sleep 0.1; done
+  "$bin/incubator-tool" sim --device "$work/controller" --rate 4 --seed "$2" --count 3
+  sleep 0.3
+  local status=0
+  kill -TERM "$recorder_pid"
+  wait "$recorder_pid" || status=$?
+  recorder_pid=
+  [ "$status" -eq "$1" ] || fail "the recorder exited with $status, not $1"
+}
+
+echo "not a folder" > "$work/days"  # refused even for root
+run 1 1
+grep -q "	log	Не удаётся записать $work/days/" "$work/events" || fail "the failure was not said"
+grep -q "	log	Не удалось дописать статистику в $work/days/.* Строки сохранены в $work/monitor.unsaved.txt " \
+  "$work/events" || fail "where the lines went was not said"
+[ "$(grep -c '^T1=' "$work/monitor.unsaved.txt")" -eq 3 ] || fail "the unsaved lines are not kept"
+
+rm "$work/days"
+run 0 2
+[ ! -e "$work/monitor.unsaved.txt" ] || fail "the unsaved lines were not taken back"
+[ "$(grep -c '^T1=' "$work"/days/*.txt)" -eq 6 ] || fail "the day file lacks lines"
+echo "refused lines waited for the next start and reached the day file"

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The recorder's port comes and goes: started before the port exists, it
+# says so and keeps trying; the port appears and is opened; it vanishes
+# (the far end hangs up, as a pulled USB adapter does) and comes back. Every
+# frame sent while the port was there reaches the day file.
+set -euo pipefail
+bin="$1"
+work=$(mktemp -d)
+cleanup() {
+  kill "${socat_pid:-}" "${recorder_pid:-}" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { cat "$work/events"; echo "$*"; exit 1; }
+
+await_event() {  # await_event PATTERN SECONDS
+  for _ in $(seq $(($2 * 10))); do grep -q -- "$1" "$work/events" && return 0; sleep 0.1; done
+  fail "no event matching '$1'"
+}
+
+plug() {
+  socat pty,raw,echo=0,link="$work/port" pty,raw,echo=0,link="$work/controller" &
+  socat_pid=$!
+  for _ in $(seq 50); do [ -e "$work/port" ] && [ -e "$work/controller" ] && break; sleep 0.1; done
+}
+
+unplug() {
+  kill -KILL "$socat_pid"
+  wait "$socat_pid" 2>/dev/null || true
+  # A killed socat leaves its links; a parallel test's new pseudo-terminal may take the same number.
+  rm -f "$work/port" "$work/controller"
+}
+
+send() { "$bin/incubator-tool" sim --device "$work/controller" --rate 4 --seed "$1" --count 3; }
+
+printf '[ComPort1]\r\nPort=%s\r\nSignalOffData=1\r\n' "$work/port" > "$work/monitor.ini"
+"$bin/incubator-recorder" --config "$work/monitor.ini" 2> "$work/events" &
+recorder_pid=$!
+await_event "Не могу открыть порт: $work/port. Повтор" 5
+
+plug
+await_event "Порт \"$work/port\" снова открыт." 10
+send 1
+unplug
+await_event "Порт \"$work/port\" пропал." 5
+
+plug
+for _ in $(seq 100); do [ "$(grep -c 'снова открыт' "$work/events")" -eq 2 ] && break; sleep 0.1; done
+[ "$(grep -c 'снова открыт' "$work/events")" -eq 2 ] || fail "the port was not reopened"
+send 2
+
+kill -TERM "$recorder_pid"
+status=0
+wait "$recorder_pid" || status=$?
+recorder_pid=
+[ "$status" -eq 0 ] || fail "the recorder exited with $status"
+lines=$(grep -c '^T1=' "$work"/log/*.txt || true)
+[ "$lines" -eq 6 ] || fail "expected 6 record lines, found $lines"
+grep -q "	port	Данные от инкубатора снова поступают.$" "$work/events" || fail "data again was not said"
+echo "the recorder followed its port away and back; 6 lines kept"

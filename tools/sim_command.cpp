@@ -4,6 +4,7 @@
 #include "tool_commands.h"
 
 #include "link/simulated_controller.h"
+#include "settings/file_descriptor.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -63,30 +64,10 @@ void waitUntil(Clock::time_point deadline)
     }
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept
-    {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    ~Descriptor()
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
-
 struct Line {
     std::string name;
-    Descriptor out;    // frames are written here
-    Descriptor slave;  // pseudo-terminal only: held so that the master never sees a hang-up
+    FileDescriptor out;    // frames are written here
+    FileDescriptor slave;  // pseudo-terminal only: held so that the master never sees a hang-up
 };
 
 struct SimArguments {
@@ -196,8 +177,8 @@ bool configureLine(int fd)
 std::optional<Line> openDevice(const std::string& path)
 {
     // Non-blocking, so that neither a missing carrier nor a full output queue can hang the run.
-    Line line{path, Descriptor(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)), Descriptor()};
-    if (!line.out.valid()) return reportFailure("cannot open " + path);
+    Line line{path, FileDescriptor(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)), FileDescriptor()};
+    if (!line.out) return reportFailure("cannot open " + path);
     if (!configureLine(line.out.get())) return reportFailure(path + " is not a usable serial device");
     return line;
 }
@@ -205,15 +186,15 @@ std::optional<Line> openDevice(const std::string& path)
 std::optional<Line> openPseudoTerminal()
 {
     Line line;
-    line.out = Descriptor(::posix_openpt(O_RDWR | O_NOCTTY));
-    if (!line.out.valid() || ::grantpt(line.out.get()) != 0 || ::unlockpt(line.out.get()) != 0 ||
+    line.out = FileDescriptor(::posix_openpt(O_RDWR | O_NOCTTY));
+    if (!line.out || ::grantpt(line.out.get()) != 0 || ::unlockpt(line.out.get()) != 0 ||
         ::fcntl(line.out.get(), F_SETFL, O_NONBLOCK) != 0)
         return reportFailure("cannot create a pseudo-terminal");
     const char* slavePath = ::ptsname(line.out.get());
     if (slavePath == nullptr) return reportFailure("cannot name the pseudo-terminal");
     line.name = slavePath;
-    line.slave = Descriptor(::open(slavePath, O_RDWR | O_NOCTTY));
-    if (!line.slave.valid() || !configureLine(line.slave.get()))
+    line.slave = FileDescriptor(::open(slavePath, O_RDWR | O_NOCTTY));
+    if (!line.slave || !configureLine(line.slave.get()))
         return reportFailure("cannot set up " + line.name);
     return line;
 }
@@ -251,7 +232,7 @@ std::size_t bytesWaitingAtSlave(const Line& line)
 void finish(const Line& line)
 {
     if (stopRequested) return;
-    if (!line.slave.valid()) {
+    if (!line.slave) {
         ::tcdrain(line.out.get());
         return;
     }
@@ -299,7 +280,7 @@ int runSim(const Arguments& args)
     installStopHandlers();
     const auto line = parsed->device.empty() ? openPseudoTerminal() : openDevice(parsed->device);
     if (!line) return 1;
-    if (line->slave.valid()) std::cout << line->name << std::endl;
+    if (line->slave) std::cout << line->name << std::endl;
     return play(*controller, *line, *parsed);
 }
 

@@ -10,6 +10,19 @@ namespace {
 // Every alarm sound carries this id, so the next one can cut it off.
 constexpr uint32_t kAlarmSoundId = 1;
 
+// The operator's words for what usually goes wrong; libcanberra's own text
+// (English) for the rest.
+QString failureReason(int error)
+{
+    switch (error) {
+    case CA_ERROR_NOTFOUND: return QStringLiteral("нет звукового устройства или звук не найден");
+    case CA_ERROR_NODRIVER: return QStringLiteral("нет звуковой системы");
+    case CA_ERROR_ACCESS: return QStringLiteral("нет доступа к звуковому устройству");
+    case CA_ERROR_NOTAVAILABLE: return QStringLiteral("звуковое устройство недоступно");
+    default: return QString::fromUtf8(ca_strerror(error));
+    }
+}
+
 }  // namespace
 
 CanberraSoundOutput::CanberraSoundOutput(std::vector<std::filesystem::path> folders, QObject* parent)
@@ -86,7 +99,7 @@ void CanberraSoundOutput::reportFailure(int error)
 {
     if (failureSaid_) return;
     failureSaid_ = true;
-    emit cannotPlay(QStringLiteral("Звук тревоги не воспроизводится: %1").arg(QString::fromUtf8(ca_strerror(error))));
+    emit cannotPlay(QStringLiteral("Звук тревоги не воспроизводится: %1").arg(failureReason(error)));
 }
 
 }  // namespace incubator

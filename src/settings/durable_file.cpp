@@ -1,5 +1,7 @@
 #include "settings/durable_file.h"
 
+#include "settings/file_descriptor.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -38,38 +40,10 @@ fs::path folderOf(const fs::path& path)
     return path.has_parent_path() ? path.parent_path() : fs::path(".");
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept
-    {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    // Closes now, for callers that must see the error of close().
-    std::error_code close()
-    {
-        const int fd = std::exchange(fd_, -1);
-        return ::close(fd) != 0 ? lastError() : std::error_code{};
-    }
-
-private:
-    int fd_;
-};
-
 // A name in a folder held open, so that every step after the lookup acts on
 // this folder even if a link on the way to it changes meanwhile.
 struct Place {
-    Descriptor folder;
+    FileDescriptor folder;
     std::string name;
 };
 
@@ -83,7 +57,7 @@ bool mayFollow(const struct stat& link, const struct stat& folder)
 
 // The text of the link that `link` (opened with O_PATH | O_NOFOLLOW) is:
 // the very link that was checked, whatever has been renamed since.
-std::error_code readLink(const Descriptor& link, std::string& target)
+std::error_code readLink(const FileDescriptor& link, std::string& target)
 {
     std::array<char, PATH_MAX> text{};
     const ssize_t got = ::readlinkat(link.get(), "", text.data(), text.size());
@@ -105,15 +79,15 @@ void pushNamesInFront(std::string_view path, std::deque<std::string>& names)
     names.insert(names.begin(), front.begin(), front.end());
 }
 
-Descriptor openWalkStart(std::string_view path)
+FileDescriptor openWalkStart(std::string_view path)
 {
-    return Descriptor(::open(path.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return FileDescriptor(::open(path.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
 // The name in the folder, the folder opened for reading so that it can be synced.
-std::error_code placeIn(const Descriptor& folder, std::string name, Place& place)
+std::error_code placeIn(const FileDescriptor& folder, std::string name, Place& place)
 {
-    place = {Descriptor(::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), std::move(name)};
+    place = {FileDescriptor(::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), std::move(name)};
     return place.folder ? std::error_code{} : lastError();
 }
 
@@ -124,11 +98,11 @@ std::error_code findPlace(const fs::path& path, Place& place)
 {
     std::deque<std::string> names;
     pushNamesInFront(path.native(), names);
-    Descriptor folder = openWalkStart(path.native());
+    FileDescriptor folder = openWalkStart(path.native());
     for (int links = 0; folder && !names.empty();) {
         std::string name = std::move(names.front());
         names.pop_front();
-        const Descriptor entry(::openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        const FileDescriptor entry(::openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (!entry && errno == ENOENT && names.empty()) return placeIn(folder, std::move(name), place);
         struct stat entryStatus {}, folderStatus {};
         if (!entry || ::fstat(entry.get(), &entryStatus) != 0 || ::fstat(folder.get(), &folderStatus) != 0)
@@ -144,7 +118,7 @@ std::error_code findPlace(const fs::path& path, Place& place)
         } else if (names.empty()) {
             return placeIn(folder, std::move(name), place);
         } else {
-            folder = Descriptor(::openat(folder.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            folder = FileDescriptor(::openat(folder.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         }
     }
     // No name left: the path or a link's text was "/" or empty, a folder at best.
@@ -169,7 +143,7 @@ std::error_code checkReplaceable(const Place& place, std::optional<struct stat>&
     return {};
 }
 
-std::error_code syncFolder(const Descriptor& folder)
+std::error_code syncFolder(const FileDescriptor& folder)
 {
     // Some file systems cannot sync a directory and say EINVAL; nothing more can be done there.
     return ::fsync(folder.get()) != 0 && errno != EINVAL ? lastError() : std::error_code{};
@@ -214,7 +188,7 @@ public:
         const mode_t mode = replacing ? 0600 : 0666;
         for (int attempt = 0; attempt < 100 && !fd_; ++attempt) {
             name_ = temporaryPrefix(place.name) + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-            fd_ = Descriptor(::openat(place.folder.get(), name_.c_str(),
+            fd_ = FileDescriptor(::openat(place.folder.get(), name_.c_str(),
                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
             if (!fd_ && errno != EEXIST) break;
         }
@@ -249,7 +223,7 @@ public:
 private:
     const Place& place_;
     std::string name_;
-    Descriptor fd_;
+    FileDescriptor fd_;
     bool renamed_ = false;
     std::error_code error_;
 };
@@ -290,7 +264,7 @@ std::optional<std::string> readWholeFile(const fs::path& path, std::error_code& 
 {
     error.clear();
     // Without O_NONBLOCK a pipe would hold the open() until a writer comes.
-    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
     if (!fd || ::fstat(fd.get(), &status) != 0) {
         error = lastError();
@@ -331,7 +305,7 @@ std::error_code replaceFileDurably(const fs::path& path, std::string_view conten
 void removeFileDurably(const fs::path& path) noexcept
 {
     if (::unlink(path.c_str()) != 0) return;
-    const Descriptor folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder) static_cast<void>(syncFolder(folder));
 }
 

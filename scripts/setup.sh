@@ -14,6 +14,8 @@ packages=(
   # theme holds the warning sound that stands in for a name not found.
   libcanberra-dev libasound2 sound-theme-freedesktop
   socat locales
+  # Publishing to an MQTT broker; the tests start their own Mosquitto.
+  libmosquitto-dev mosquitto mosquitto-clients
   # The installed desktop entry is checked with desktop-file-validate.
   desktop-file-utils
 )

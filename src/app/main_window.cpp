@@ -10,6 +10,7 @@
 #include "app/app_icon.h"
 #include "app/named_widget.h"
 #include "app/text_conversion.h"
+#include "app/steady_scroll_bar.h"
 #include "app/tray_icon.h"
 #include "app/user_dialogs.h"
 #include "chart/chart_math.h"
@@ -19,6 +20,7 @@
 #include "link/com_led.h"
 #include "link/com_port.h"
 #include "link/sample_link.h"
+#include "mqtt/mqtt_publisher.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -78,7 +80,7 @@ private:
 
 QScrollBar* scrollBar(const char* objectName, Qt::Orientation orientation, int maximum, int position)
 {
-    auto* bar = named<QScrollBar>(objectName, orientation);
+    auto* bar = named<SteadyScrollBar>(objectName, orientation);
     bar->setRange(0, maximum);
     bar->setValue(position);
     return bar;
@@ -159,6 +161,7 @@ TForm1::TForm1(MainWindowEnvironment environment, QWidget* parent)
     buildAlarms();
     connectHandlers();
     buildStatisticsCommands();
+    buildMqtt();
 
     showMainForm_ = TrayIcon1Startup();
     FormCreate();
@@ -259,6 +262,8 @@ QWidget* TForm1::buildBottomArea()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(3);
     Memo1 = named<THistoryMemo>("Memo1");
+    Memo1->setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical));
+    Memo1->setHorizontalScrollBar(new SteadyScrollBar(Qt::Horizontal));
     QFont historyFont(QString::fromLatin1(kHistoryFontFamily), kHistoryFontPoints);
     historyFont.setStretch(kHistoryFontStretch);
     Memo1->setFont(historyFont);
@@ -455,6 +460,15 @@ void TForm1::buildAlarms()
     const auto showMessage = [this](const QString& message) { env_.dialogs->showMessage(this, message); };
     const auto showError = [this](const QString& message) { env_.dialogs->showError(this, message); };
     new ThresholdEdits(*this, {EditT1H, EditT1L, EditT2H, EditT2L, EditT3H, EditT3L}, {showMessage, showError}, this);
+}
+
+// Its connection state is the status bar's tooltip; "ack" from the broker
+// is "Сброс тревоги".
+void TForm1::buildMqtt()
+{
+    mqtt_ = new MqttPublisher(this);
+    connect(mqtt_, &MqttPublisher::statusChanged, StatusBar1, &QWidget::setToolTip);
+    connect(mqtt_, &MqttPublisher::acknowledgeRequested, alarms_, &AlarmSignalling::N21Click);
 }
 
 void TForm1::connectHandlers()

@@ -38,6 +38,7 @@ class AlarmSignalling;
 struct ConfirmedSettings;
 class IniFile;
 struct IntKey;
+class MqttPublisher;
 class SampleLink;
 class TComLed;
 class TComPort;
@@ -183,6 +184,7 @@ private:
     void buildTimers();
     void buildTray();
     void buildAlarms();
+    void buildMqtt();
     void connectHandlers();
 
     bool TrayIcon1Startup();
@@ -293,6 +295,7 @@ private:
     AlarmSignalling* alarms_ = nullptr;  // TimerAlarm, TimerAlarmSound and the acknowledgements
     TFormHint* FormHint = nullptr;
     SampleLink* link_ = nullptr;  // TimerResetRxUart, TimerSignalOFFData, TimerSaveFile
+    MqttPublisher* mqtt_ = nullptr;  // states to a broker, when the configuration names one
     QTimer* balloonBannerTimer_ = nullptr;
 };
 

@@ -16,6 +16,7 @@
 #include "history/statistics_texts.h"
 #include "link/com_port.h"
 #include "link/sample_link.h"
+#include "mqtt/mqtt_publisher.h"
 #include "settings/config_keys.h"
 #include "settings/settings_options.h"
 
@@ -75,6 +76,7 @@ void TForm1::FormCreate()
         IniFile ini(env_.configPath);
         ComPort1->LoadSettings(ini);
         restoreFromConfiguration(ini);
+        mqtt_->configure(ini);
     } catch (const std::exception& error) {
         reportError(error);
     }
@@ -241,6 +243,7 @@ void TForm1::startDemo(const QString& portPath)
 // in a stop the system asked for, where no one may answer a box.
 void TForm1::flushBeforeClosing(bool mayAsk)
 {
+    link_->ComPort1RxChar();  // what the port's thread read before the close
     AutomaticSaveReport flushed = pipeline_.flush();
     const auto failure = [&] { return text(closingFlushFailureText(flushed.dayFile, flushed.error)); };
     const QString retryQuestion =

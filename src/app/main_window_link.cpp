@@ -11,6 +11,7 @@
 #include "link/link_texts.h"
 #include "link/port_setup_dialog.h"
 #include "link/sample_link.h"
+#include "mqtt/mqtt_publisher.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -63,6 +64,7 @@ void TForm1::showSample(const DecodedSample& sample)
 void TForm1::addLine(const std::string& line, std::size_t index)
 {
     Memo1->appendLine(text(line));
+    mqtt_->sampleRecorded(line, pipeline_.latch());
     const int newest = static_cast<int>(index);
     if (newest > 0) {
         ScrollBarAllGraf->setMaximum(newest);

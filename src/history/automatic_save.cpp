@@ -39,16 +39,47 @@ AutomaticSave::AutomaticSave(std::filesystem::path logFolder, std::vector<std::f
 
 AutomaticSaveReport AutomaticSave::flush(std::string& pending, const LocalDateTime& today)
 {
-    AutomaticSaveReport report;
-    report.dayFile = dayFilePath(logFolder_, today);
-    if (linesWaiting_) writeWaitingLines(today, report);
-    if (!report.error) {
-        const FlushResult flushed = flushPendingLog(logFolder_, today, pending);
-        report.dayFileCreated = report.dayFileCreated || flushed.dayFileCreated;
-        report.error = flushed.error;
-        report.written = flushed.written;
+    const SaveJob job = prepare(pending, today);
+    return apply(pending, job, runSaveJob(job));
+}
+
+SaveJob AutomaticSave::prepare(const std::string& pending, const LocalDateTime& today) const
+{
+    return {logFolder_, spillFiles_, today, pending, linesWaiting_};
+}
+
+// An unsaved-lines file that cannot be read (another user's) keeps its lines
+// and does not hold up the pending ones; a day file that refuses them does.
+SaveOutcome runSaveJob(const SaveJob& job)
+{
+    SaveOutcome outcome;
+    if (job.recoverFirst) {
+        const RecoveryResult recovered = recoverUnsavedLines(job.spillFiles, job.logFolder, job.today);
+        outcome.dayFileCreated = recovered.dayFileCreated;
+        for (const RecoveryFailure& failure : recovered.failures) {
+            if (!failure.dayFileRefused) continue;
+            outcome.linesStillWaiting = true;
+            if (!outcome.error) outcome.error = failure.error;
+        }
     }
-    if (!report.written) {
+    if (outcome.error) return outcome;
+    const FlushResult flushed = appendToDayFile(job.logFolder, job.today, job.text);
+    outcome.dayFileCreated = outcome.dayFileCreated || flushed.dayFileCreated;
+    outcome.error = flushed.error;
+    outcome.written = flushed.written;
+    return outcome;
+}
+
+AutomaticSaveReport AutomaticSave::apply(std::string& pending, const SaveJob& job, const SaveOutcome& outcome)
+{
+    AutomaticSaveReport report;
+    report.dayFile = dayFilePath(job.logFolder, job.today);
+    report.dayFileCreated = outcome.dayFileCreated;
+    report.error = outcome.error;
+    report.written = outcome.written;
+    if (job.recoverFirst) linesWaiting_ = outcome.linesStillWaiting;
+    if (report.written) pending.erase(0, job.text.size());
+    else {
         report.failureBegan = !failing_;
         moveOverflow(pending);
         report.pendingLines = pendingLineCount(pending);
@@ -63,20 +94,6 @@ AutomaticSaveReport AutomaticSave::flush(std::string& pending, const LocalDateTi
         spillFile_.clear();
     }
     return report;
-}
-
-// An unsaved-lines file that cannot be read (another user's) keeps its lines
-// and does not hold up the pending ones; a day file that refuses them does.
-void AutomaticSave::writeWaitingLines(const LocalDateTime& today, AutomaticSaveReport& report)
-{
-    const RecoveryResult recovered = recoverUnsavedLines(spillFiles_, logFolder_, today);
-    report.dayFileCreated = recovered.dayFileCreated;
-    linesWaiting_ = false;
-    for (const RecoveryFailure& failure : recovered.failures) {
-        if (!failure.dayFileRefused) continue;
-        linesWaiting_ = true;
-        if (!report.error) report.error = failure.error;
-    }
 }
 
 void AutomaticSave::moveOverflow(std::string& pending)

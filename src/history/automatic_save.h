@@ -35,6 +35,26 @@ struct AutomaticSaveReport {
     std::size_t droppedLines = 0;
 };
 
+// One flush's file work, taken apart from the pending text so that it can
+// run on another thread: it touches the files only.
+struct SaveJob {
+    std::filesystem::path logFolder;
+    std::vector<std::filesystem::path> spillFiles;
+    LocalDateTime today;
+    std::string text;           // the pending text when the job was made
+    bool recoverFirst = false;  // an unsaved-lines file may hold older lines: they go first
+};
+
+struct SaveOutcome {
+    bool dayFileCreated = false;
+    bool written = false;            // the job's text is in the day file
+    std::error_code error;
+    bool linesStillWaiting = false;  // the day file refused an unsaved-lines file's lines
+};
+
+// Writes a job's waiting lines, then its text.
+SaveOutcome runSaveJob(const SaveJob& job);
+
 class AutomaticSave {
 public:
     // `spillFiles` are the unsaved-lines files, in the order they are tried.
@@ -46,11 +66,16 @@ public:
     // day file refuses it.
     AutomaticSaveReport flush(std::string& pending, const LocalDateTime& today);
 
+    // flush() in two halves, for a job run elsewhere: the job copies the
+    // pending text; its outcome takes the written lines out of `pending`,
+    // which may have grown meanwhile.
+    SaveJob prepare(const std::string& pending, const LocalDateTime& today) const;
+    AutomaticSaveReport apply(std::string& pending, const SaveJob& job, const SaveOutcome& outcome);
+
     bool failing() const { return failing_; }
 
 private:
     void moveOverflow(std::string& pending);
-    void writeWaitingLines(const LocalDateTime& today, AutomaticSaveReport& report);
 
     std::filesystem::path logFolder_;
     std::vector<std::filesystem::path> spillFiles_;

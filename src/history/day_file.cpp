@@ -85,6 +85,13 @@ std::filesystem::path dayFilePath(const std::filesystem::path& logFolder, const 
 
 FlushResult flushPendingLog(const std::filesystem::path& logFolder, const LocalDateTime& today, std::string& pending)
 {
+    const FlushResult result = appendToDayFile(logFolder, today, pending);
+    if (result.written) pending.clear();
+    return result;
+}
+
+FlushResult appendToDayFile(const std::filesystem::path& logFolder, const LocalDateTime& today, std::string_view text)
+{
     FlushResult result;
     const auto path = dayFilePath(logFolder, today);
     // symlink_status: a dangling planted link is a file that exists, not a day to begin.
@@ -96,10 +103,8 @@ FlushResult flushPendingLog(const std::filesystem::path& logFolder, const LocalD
         if (result.error) return result;
         result.dayFileCreated = true;
     }
-    if (!pending.empty()) result.error = appendDurably(path, pending, AppendTarget::AnyOwner);
-    if (result.error) return result;
-    pending.clear();
-    result.written = true;
+    if (!text.empty()) result.error = appendDurably(path, text, AppendTarget::AnyOwner);
+    result.written = !result.error;
     return result;
 }
 

@@ -16,7 +16,7 @@ std::filesystem::path dayFilePath(const std::filesystem::path& logFolder, const 
 
 struct FlushResult {
     bool dayFileCreated = false;  // a new day began: the caller empties the history list
-    bool written = false;         // the pending text is on disk and was emptied
+    bool written = false;         // the text is on disk (flushPendingLog has emptied it)
     std::error_code error;        // why it was not, when it was not
 };
 
@@ -26,6 +26,8 @@ struct FlushResult {
 // before the append, so a retry never writes a line twice. A day file that is
 // a symbolic link is refused: another user may have planted it.
 FlushResult flushPendingLog(const std::filesystem::path& logFolder, const LocalDateTime& today, std::string& pending);
+// The same without emptying anything: `written` says `text` is on disk.
+FlushResult appendToDayFile(const std::filesystem::path& logFolder, const LocalDateTime& today, std::string_view text);
 
 // Who may own the file an append goes to.
 enum class AppendTarget {

@@ -4,6 +4,7 @@
 #include "link/link_texts.h"
 
 #include <exception>
+#include <utility>
 
 namespace incubator {
 
@@ -54,7 +55,7 @@ void SamplePipeline::appendSample(const DecodedSample& sample)
     if (runtime_.AutoSaveMinutes != 0) pendingLogText_.append("\r\n").append(line);
     listener_.addLine(line, index);
     if (listener_.historyLineCount() >= HistoryCapacity) {
-        flush();
+        startFlush();
         listener_.emptyHistory();
     }
 }
@@ -89,7 +90,33 @@ void SamplePipeline::portOpenedOrClosed() { receiver_.portOpenedOrClosed(); }
 
 AutomaticSaveReport SamplePipeline::flush()
 {
-    const AutomaticSaveReport report = save_.flush(pendingLogText_, setup_.clock());
+    saveAgain_ = false;  // this flush is the one asked for
+    if (saving_) runner_->finishCurrent();
+    const SaveJob job = save_.prepare(pendingLogText_, setup_.clock());
+    return saveDone(job, runSaveJob(job));
+}
+
+void SamplePipeline::startFlush()
+{
+    if (runner_ == nullptr) {
+        flush();
+        return;
+    }
+    if (saving_) {
+        saveAgain_ = true;
+        return;
+    }
+    saving_ = true;
+    runner_->start(save_.prepare(pendingLogText_, setup_.clock()), [this](const SaveJob& job, const SaveOutcome& outcome) {
+        saving_ = false;
+        saveDone(job, outcome);
+        if (std::exchange(saveAgain_, false)) startFlush();
+    });
+}
+
+AutomaticSaveReport SamplePipeline::saveDone(const SaveJob& job, const SaveOutcome& outcome)
+{
+    const AutomaticSaveReport report = save_.apply(pendingLogText_, job, outcome);
     if (report.dayFileCreated) listener_.emptyHistory();
     listener_.saveReported(report);
     return report;

@@ -68,6 +68,17 @@ public:
     virtual void dataResumed() {}
 };
 
+// Runs the automatic save's file work away from the caller's thread.
+class SaveJobRunner {
+public:
+    using Done = std::function<void(const SaveJob&, const SaveOutcome&)>;
+    virtual ~SaveJobRunner() = default;
+    // Starts `job`; `done` follows on the caller's thread, unless finishCurrent() came first.
+    virtual void start(SaveJob job, Done done) = 0;
+    // Waits for the job in flight, if any, and calls its `done` now.
+    virtual void finishCurrent() = 0;
+};
+
 struct PipelineSetup {
     std::filesystem::path logFolder;                // the day files
     std::vector<std::filesystem::path> spillFiles;  // unsaved lines, in the order tried
@@ -92,8 +103,14 @@ public:
     void noDataTimerFired(bool portOpen, const std::string& portName);
     void portOpenedOrClosed();
 
-    // The automatic save: appends the pending text to the day file.
+    // The automatic save: appends the pending text to the day file, after
+    // the write in flight, if any; the report says what happened.
     AutomaticSaveReport flush();
+    // The same with the file work on the runner, when there is one. While a
+    // write is in flight, new lines stay pending and one more write follows it.
+    void startFlush();
+    // From here on startFlush() writes through `runner` (none: at once).
+    void writeSavesWith(SaveJobRunner* runner) { runner_ = runner; }
     // Lines an earlier close could not write go to the day file before any new one.
     RecoveryResult recoverUnsavedLines();
     // At close, pending lines the day file refused go to an unsaved-lines
@@ -109,6 +126,7 @@ public:
 private:
     void appendSample(const DecodedSample& sample);
     void latchAlarms(const DecodedSample& sample);
+    AutomaticSaveReport saveDone(const SaveJob& job, const SaveOutcome& outcome);
 
     PipelineSetup setup_;
     const RuntimeSettings& runtime_;
@@ -121,6 +139,9 @@ private:
     bool noDataLatch_ = false;
     bool dataMissing_ = false;  // no-data ticks since the last reception
     std::string pendingLogText_;
+    SaveJobRunner* runner_ = nullptr;
+    bool saving_ = false;     // a job is with the runner
+    bool saveAgain_ = false;  // a flush was asked for meanwhile
 };
 
 }  // namespace incubator

@@ -1,11 +1,14 @@
 #include "link/com_port.h"
 
 #include <algorithm>
+#include <sys/resource.h>
+#include <utility>
 
 namespace incubator {
 namespace {
 
 constexpr std::string_view kSection = "ComPort1";
+constexpr int kReadingThreadNice = -10;
 
 QSerialPort::StopBits toQt(StopBits stopBits)
 {
@@ -55,18 +58,47 @@ bool meansPortLost(QSerialPort::SerialPortError error)
 
 }  // namespace
 
-TComPort::TComPort(QObject* parent) : QObject(parent)
+TComPort::TComPort(QObject* parent) : QObject(parent), port_(new QSerialPort)
 {
+    thread_.setObjectName(QStringLiteral("serial port"));
+    // A reading thread held up by other work merges two frames into one
+    // delivery; where it may (as root), it runs ahead of ordinary work. On
+    // Linux this applies to the calling thread alone.
+    connect(&thread_, &QThread::started, [] { (void)::setpriority(PRIO_PROCESS, 0, kReadingThreadNice); });
+    port_->moveToThread(&thread_);
+    thread_.start();
     reconnectTimer_.setInterval(kDefaultReconnectIntervalMs);
     connect(&reconnectTimer_, &QTimer::timeout, this, &TComPort::retryOpen);
-    connect(&port_, &QSerialPort::readyRead, this, [this] { emit RxChar(static_cast<int>(port_.bytesAvailable())); });
-    connect(&port_, &QSerialPort::errorOccurred, this, &TComPort::onErrorOccurred);
+    connect(port_, &QSerialPort::readyRead, port_, [this] { readDelivery(); });
+    connect(port_, &QSerialPort::errorOccurred, port_, [this](QSerialPort::SerialPortError error) { onErrorOccurred(error); });
+}
+
+// The port is closed and handed back on its own thread: its notifiers belong there.
+TComPort::~TComPort()
+{
+    QThread* const owner = thread();
+    onReadingThread([this, owner] {
+        port_->close();
+        port_->moveToThread(owner);
+    });
+    thread_.quit();
+    thread_.wait();
+    delete port_;
+}
+
+// Everything that touches the device runs on its thread; the caller waits.
+template <typename Work>
+void TComPort::onReadingThread(Work work)
+{
+    QMetaObject::invokeMethod(port_, std::move(work), Qt::BlockingQueuedConnection);
 }
 
 void TComPort::setSettings(const PortSettings& settings)
 {
     settings_ = settings;
-    if (port_.isOpen()) applyLineSettings();
+    onReadingThread([this] {
+        if (port_->isOpen()) applyLineSettings();
+    });
 }
 
 void TComPort::LoadSettings(const IniFile& ini) { loadPortSettings(ini, kSection, settings_); }
@@ -75,7 +107,7 @@ void TComPort::StoreSettings(IniFile& ini) const { storePortSettings(ini, kSecti
 
 bool TComPort::Open()
 {
-    if (port_.isOpen()) return true;
+    if (open_) return true;
     reconnectTimer_.stop();
     if (!openPort()) return false;
     emit connectionChanged(true);
@@ -92,12 +124,12 @@ bool TComPort::OpenOrKeepTrying()
 void TComPort::Close()
 {
     reconnectTimer_.stop();
-    if (!port_.isOpen()) return;
-    port_.close();
+    if (!open_) return;
+    onReadingThread([this] { port_->close(); });
+    open_ = false;
+    dropDeliveries();
     emit connectionChanged(false);
 }
-
-bool TComPort::Connected() const { return port_.isOpen() && !lossPending_; }
 
 bool TComPort::Reconnecting() const { return reconnectTimer_.isActive(); }
 
@@ -106,71 +138,111 @@ QString TComPort::Port() const { return QString::fromStdString(settings_.port); 
 void TComPort::SetDTR(bool on)
 {
     dtr_ = on;
-    applyLineLevels();
+    onReadingThread([this] { applyLineLevels(); });
 }
 
 void TComPort::SetRTS(bool on)
 {
     rts_ = on;
-    applyLineLevels();
+    onReadingThread([this] { applyLineLevels(); });
 }
 
-QByteArray TComPort::ReadBytes() { return port_.isOpen() ? port_.readAll() : QByteArray(); }
+std::vector<PortDelivery> TComPort::TakeDeliveries()
+{
+    const QMutexLocker lock(&deliveriesMutex_);
+    return std::exchange(deliveries_, {});
+}
 
 void TComPort::ClearBuffers()
 {
-    if (port_.isOpen()) port_.clear(QSerialPort::AllDirections);
+    onReadingThread([this] {
+        if (port_->isOpen()) port_->clear(QSerialPort::AllDirections);
+    });
 }
 
 bool TComPort::openPort()
 {
-    // QSerialPort maps a bare name to /dev/<name> and takes a path as it is.
-    port_.setPortName(Port());
-    applyLineSettings();
-    if (!port_.open(QIODevice::ReadWrite)) {
-        lastError_ = QStringLiteral("Cannot open port %1: %2").arg(Port(), port_.errorString());
-        return false;
+    bool opened = false;
+    QString error;
+    onReadingThread([this, &opened, &error] {
+        // QSerialPort maps a bare name to /dev/<name> and takes a path as it is.
+        port_->setPortName(Port());
+        applyLineSettings();
+        opened = port_->open(QIODevice::ReadWrite);
+        if (!opened) {
+            error = port_->errorString();
+            return;
+        }
+        ++generation_;
+        lossPending_ = false;
+        applyLineLevels();
+    });
+    lastError_ = opened ? QString() : QStringLiteral("Cannot open port %1: %2").arg(Port(), error);
+    if (opened) {
+        dropDeliveries();
+        open_ = true;
     }
-    lastError_.clear();
-    applyLineLevels();
-    return true;
+    return opened;
 }
 
 // Before opening these are only recorded; open() applies them all.
 void TComPort::applyLineSettings()
 {
-    port_.setBaudRate(settings_.baudRate);
-    port_.setDataBits(toQtDataBits(settings_.dataBits));
-    port_.setStopBits(toQt(settings_.stopBits));
-    port_.setParity(toQt(settings_.parity));
-    port_.setFlowControl(toQt(settings_.flowControl));
+    port_->setBaudRate(settings_.baudRate);
+    port_->setDataBits(toQtDataBits(settings_.dataBits));
+    port_->setStopBits(toQt(settings_.stopBits));
+    port_->setParity(toQt(settings_.parity));
+    port_->setFlowControl(toQt(settings_.flowControl));
 }
 
 void TComPort::applyLineLevels()
 {
-    if (!port_.isOpen()) return;
+    if (!port_->isOpen()) return;
     // Refusals (no modem lines, RTS under hardware flow control) do not
     // affect reception, so the stale error is cleared and ignored.
-    if (dtr_) port_.setDataTerminalReady(*dtr_);
-    if (rts_) port_.setRequestToSend(*rts_);
-    port_.clearError();
+    if (dtr_) port_->setDataTerminalReady(*dtr_);
+    if (rts_) port_->setRequestToSend(*rts_);
+    port_->clearError();
+}
+
+// On the reading thread: the owner hears of waiting deliveries once until it takes them.
+void TComPort::readDelivery()
+{
+    PortDelivery delivery{port_->readAll(), std::chrono::steady_clock::now()};
+    if (delivery.bytes.isEmpty()) return;
+    bool first = false;
+    {
+        const QMutexLocker lock(&deliveriesMutex_);
+        first = deliveries_.empty();
+        deliveries_.push_back(std::move(delivery));
+    }
+    if (first) QMetaObject::invokeMethod(this, &TComPort::RxChar, Qt::QueuedConnection);
 }
 
 void TComPort::onErrorOccurred(QSerialPort::SerialPortError error)
 {
-    if (!meansPortLost(error) || !port_.isOpen() || lossPending_) return;
+    if (!meansPortLost(error) || !port_->isOpen() || lossPending_) return;
     // A lost port keeps reporting the error on every turn of the event loop
     // while it stays open, so it must be closed; not from inside its own
     // notification, though, hence queued.
     lossPending_ = true;
-    QMetaObject::invokeMethod(this, &TComPort::dropLostPort, Qt::QueuedConnection);
+    const unsigned generation = generation_;
+    QMetaObject::invokeMethod(port_, [this, generation] { dropLostPort(generation); }, Qt::QueuedConnection);
 }
 
-void TComPort::dropLostPort()
+// On the reading thread; the owner's thread learns of it after the
+// deliveries read before the loss.
+void TComPort::dropLostPort(unsigned generation)
 {
-    lossPending_ = false;
-    if (!port_.isOpen()) return;  // the operator closed it meanwhile
-    port_.close();
+    if (generation != generation_ || !port_->isOpen()) return;  // closed or reopened meanwhile
+    port_->close();
+    QMetaObject::invokeMethod(this, [this, generation] { portLost(generation); }, Qt::QueuedConnection);
+}
+
+void TComPort::portLost(unsigned generation)
+{
+    if (generation != generation_ || !open_) return;  // the operator closed it meanwhile
+    open_ = false;
     reconnectTimer_.start();
     emit connectionChanged(false);
     emit linkLost(Port());
@@ -182,6 +254,12 @@ void TComPort::retryOpen()
     reconnectTimer_.stop();
     emit connectionChanged(true);
     emit linkRestored();
+}
+
+void TComPort::dropDeliveries()
+{
+    const QMutexLocker lock(&deliveriesMutex_);
+    deliveries_.clear();
 }
 
 }  // namespace incubator

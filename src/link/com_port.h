@@ -1,5 +1,8 @@
 #pragma once
-// The main window's serial port over Qt Serial Port. Besides open, close,
+// The main window's serial port over Qt Serial Port. The port is read on a
+// thread of its own, so that a busy receiving thread cannot merge two
+// deliveries into one: each delivery is kept apart with the time it arrived
+// and handed over to the thread that owns this object. Besides open, close,
 // read and the modem lines it survives a port that vanishes while open (a
 // USB adapter pulled out, the far end of a pseudo-terminal hung up): the
 // port is closed and reopened every few seconds until it is back or the
@@ -8,15 +11,25 @@
 #include "settings/port_settings.h"
 
 #include <QByteArray>
+#include <QMutex>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
+#include <QThread>
 #include <QTimer>
 
+#include <chrono>
 #include <optional>
+#include <vector>
 
 
 namespace incubator {
+
+// Bytes read from the port at one time.
+struct PortDelivery {
+    QByteArray bytes;
+    std::chrono::steady_clock::time_point arrival;
+};
 
 class TComPort : public QObject {
     Q_OBJECT
@@ -25,6 +38,7 @@ public:
     static constexpr int kDefaultReconnectIntervalMs = 3000;
 
     explicit TComPort(QObject* parent = nullptr);
+    ~TComPort() override;
 
     const PortSettings& settings() const { return settings_; }
     // Line parameters reach an open port at once as far as the device takes
@@ -43,9 +57,10 @@ public:
     // Opens the port as Open() does; when it cannot be opened, tries again
     // at the reconnection interval until it opens (linkRestored) or Close().
     bool OpenOrKeepTrying();
-    // Closes the port and ends any reconnection attempts.
+    // Closes the port and ends any reconnection attempts; deliveries not yet
+    // taken are dropped.
     void Close();
-    bool Connected() const;
+    bool Connected() const { return open_; }
     // True from the loss of an open port until it is reopened or closed.
     bool Reconnecting() const;
     // The port name as configured: "ttyUSB0" means /dev/ttyUSB0, a path
@@ -58,16 +73,18 @@ public:
     void SetDTR(bool on);
     void SetRTS(bool on);
 
-    // All bytes waiting.
-    QByteArray ReadBytes();
-    // Discards the input and output buffers of the port and of this object.
+    // The deliveries waiting, oldest first.
+    std::vector<PortDelivery> TakeDeliveries();
+    // Discards the input and output buffers of the port.
     void ClearBuffers();
 
     void setReconnectInterval(int milliseconds) { reconnectTimer_.setInterval(milliseconds); }
+    // The device as the reading thread has set it up, for reading its line parameters.
+    const QSerialPort& serialPort() const { return *port_; }
 
 signals:
-    // Bytes are waiting; emitted on the thread that owns this object.
-    void RxChar(int count);
+    // Deliveries wait (TakeDeliveries); emitted on the thread that owns this object.
+    void RxChar();
     void connectionChanged(bool connected);
     // An open port was lost; reconnection attempts begin.
     void linkLost(const QString& portName);
@@ -75,20 +92,31 @@ signals:
     void linkRestored();
 
 private:
+    template <typename Work>
+    void onReadingThread(Work work);
     bool openPort();
     void applyLineSettings();
     void applyLineLevels();
+    void readDelivery();
     void onErrorOccurred(QSerialPort::SerialPortError error);
-    void dropLostPort();
+    void dropLostPort(unsigned generation);
+    void portLost(unsigned generation);
     void retryOpen();
+    void dropDeliveries();
 
-    QSerialPort port_{this};
+    QThread thread_;
+    QSerialPort* port_;  // lives on thread_
     QTimer reconnectTimer_{this};
     PortSettings settings_;
     std::optional<bool> dtr_;
     std::optional<bool> rts_;
     QString lastError_;
-    bool lossPending_ = false;  // a lost port waits for its queued close
+    bool open_ = false;
+    unsigned generation_ = 0;   // counts the opens, so that a late loss of an earlier one is ignored
+    bool lossPending_ = false;  // on thread_: a lost port waits for its queued close
+
+    QMutex deliveriesMutex_;
+    std::vector<PortDelivery> deliveries_;
 };
 
 }  // namespace incubator

@@ -1,8 +1,12 @@
 #pragma once
 // The sample pipeline's port and timers, for whoever owns the port (the
-// window or the recorder): the port's receive event feeds the pipeline and
-// restarts the silence and no-data timers; their ticks and the automatic
-// save's timer go to the pipeline too.
+// window or the recorder): the port's deliveries feed the pipeline and
+// restart the silence and no-data timers; their ticks and the automatic
+// save's timer go to the pipeline too. The silence rule follows the times
+// the deliveries arrived, not the times they are handled, and the automatic
+// save's file work runs on a writer thread.
+
+#include "link/silence_watch.h"
 
 #include <QObject>
 
@@ -11,7 +15,9 @@ class QTimer;
 namespace incubator {
 
 class SamplePipeline;
+class SaveWriter;
 class TComPort;
+struct PortDelivery;
 
 class SampleLink : public QObject {
     Q_OBJECT
@@ -19,6 +25,7 @@ public:
     // The no-data timer runs from here on; the save timer from setAutoSaveMinutes.
     SampleLink(TComPort& port, SamplePipeline& pipeline, QObject* parent = nullptr);
 
+    // Handles the deliveries waiting.
     void ComPort1RxChar();
     void TimerResetRxUartTimer();
     void TimerSignalOFFDataTimer();
@@ -26,8 +33,13 @@ public:
     void setAutoSaveMinutes(int minutes);
 
 private:
+    bool handleDeliveries();
+    void deliver(const PortDelivery& delivery);
+
     TComPort& port_;
     SamplePipeline& pipeline_;
+    SaveWriter* writer_;
+    SilenceWatch silence_;
     QTimer* TimerResetRxUart;
     QTimer* TimerSignalOFFData;
     QTimer* TimerSaveFile;

@@ -8,6 +8,8 @@
 #include "link/com_port.h"
 #include "link/link_texts.h"
 #include "link/sample_link.h"
+#include "mqtt/mqtt_publisher.h"
+#include "mqtt/mqtt_texts.h"
 #include "recorder/recorder_events.h"
 #include "settings/config_keys.h"
 #include "settings/settings_options.h"
@@ -22,9 +24,13 @@ Recorder::Recorder(RecorderEnvironment environment, QObject* parent)
       pipeline_({env_.logFolder, unsavedLinesFiles(env_.configPath, env_.stateFolder), env_.clock, nullptr}, runtime_,
                 thresholds_, *this),
       port_(new TComPort(this)),
-      link_(new SampleLink(*port_, pipeline_, this))
+      link_(new SampleLink(*port_, pipeline_, this)),
+      mqtt_(new MqttPublisher(this))
 {
     createSound();
+    connect(mqtt_, &MqttPublisher::statusChanged, this,
+            [this](const QString& text) { say(kMqttChannel, text.toStdString()); });
+    connect(mqtt_, &MqttPublisher::acknowledgeRequested, this, &Recorder::acknowledgeAlarms);
     connect(port_, &TComPort::linkLost, this, [this] { say(kPortChannel, portLostText(portName())); });
     connect(port_, &TComPort::linkRestored, this, [this] {
         pipeline_.portOpenedOrClosed();
@@ -61,6 +67,7 @@ void Recorder::readConfiguration()
     sound_->setSoundName(runtime_.AlarmSoundFile);
     sound_->setSoundInterval(read(ini, keys::AlarmTimeSound));
     link_->setAutoSaveMinutes(runtime_.AutoSaveMinutes);
+    mqtt_->configure(ini);
 
     const std::string portBefore = port_->settings().port;
     PortSettings settings;
@@ -96,12 +103,23 @@ void Recorder::acknowledgeAlarms()
 
 int Recorder::stop()
 {
+    link_->ComPort1RxChar();  // what the port's thread read before the stop
     const AutomaticSaveReport flushed = pipeline_.flush();
     port_->Close();
-    if (pipeline_.pendingLogText().empty()) return 0;
-    const SpillResult spill = pipeline_.spillPending();
-    say(kLogChannel, closingFlushFailureText(flushed.dayFile, flushed.error) + " " + spillResultText(spill));
-    return 1;
+    int status = 0;
+    if (!pipeline_.pendingLogText().empty()) {
+        const SpillResult spill = pipeline_.spillPending();
+        say(kLogChannel, closingFlushFailureText(flushed.dayFile, flushed.error) + " " + spillResultText(spill));
+        status = 1;
+    }
+    mqtt_->stop();
+    return status;
+}
+
+void Recorder::addLine(const std::string& line, std::size_t index)
+{
+    lineCount_ = index + 1;
+    mqtt_->sampleRecorded(line, pipeline_.latch());
 }
 
 void Recorder::frameRejected() { say(kPortChannel, kChecksumMismatchText); }
@@ -129,7 +147,9 @@ void Recorder::alarmChanged(AlarmChannel channel, AlarmChange change)
 
 void Recorder::say(std::string_view channel, const std::string& text)
 {
-    env_.writeEvent(eventLine(env_.clock(), channel, text));
+    const LocalDateTime at = env_.clock();
+    env_.writeEvent(eventLine(at, channel, text));
+    mqtt_->eventSaid(at, channel, eventText(text));
 }
 
 std::string Recorder::portName() const { return port_->Port().toStdString(); }

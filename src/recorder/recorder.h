@@ -18,6 +18,7 @@
 namespace incubator {
 
 class AlarmSoundTimer;
+class MqttPublisher;
 class SampleLink;
 class TComPort;
 
@@ -50,7 +51,7 @@ private:
     std::size_t historyLineCount() const override { return lineCount_; }
     void frameRejected() override;
     void showSample(const DecodedSample&) override {}
-    void addLine(const std::string&, std::size_t index) override { lineCount_ = index + 1; }
+    void addLine(const std::string& line, std::size_t index) override;
     void emptyHistory() override { lineCount_ = 0; }
     void frameFailed() override;
     void noData(const NoDataTick& tick) override;
@@ -71,6 +72,7 @@ private:
     TComPort* port_;
     SampleLink* link_;
     AlarmSoundTimer* sound_ = nullptr;
+    MqttPublisher* mqtt_;  // states and event lines to a broker, when one is configured
 };
 
 }  // namespace incubator

@@ -17,7 +17,12 @@ std::string eventLine(const LocalDateTime& at, std::string_view channel, std::st
     char time[32];
     std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d:%02d", at.year, at.month, at.day, at.hour, at.minute,
                   at.second);
-    std::string line = std::string(time) + '\t' + std::string(channel) + '\t';
+    return std::string(time) + '\t' + std::string(channel) + '\t' + eventText(text);
+}
+
+std::string eventText(std::string_view text)
+{
+    std::string line;
     for (const char c : text) line += (c == '\r' || c == '\n') ? ' ' : c;
     return line;
 }

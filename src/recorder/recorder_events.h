@@ -28,6 +28,8 @@ inline constexpr std::string_view kDataResumedText = "Данные от инку
 
 // A line break in `text` becomes a space: an event is one line.
 std::string eventLine(const LocalDateTime& at, std::string_view channel, std::string_view text);
+// The text as eventLine() writes it.
+std::string eventText(std::string_view text);
 
 std::string_view alarmChannelName(AlarmChannel channel);  // "T1", "T2", "HM"
 std::string alarmChangeText(AlarmChange change);

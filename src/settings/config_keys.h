@@ -90,6 +90,21 @@ inline constexpr BoolKey ComPort1SignalOffDataSound{PortSection, "SignalOffDataS
 
 inline constexpr IntKey LogFileTime{"LogFile", "Time", 10};  // minutes, 0 = never
 
+// The MQTT broker readings and alarms are published to (src/mqtt). An empty
+// Host leaves publishing off; an empty Topic is "incubator/<host name>", an
+// empty ClientId one the library makes up. The password is never stored
+// here, only the path of a file holding it.
+inline constexpr TextKey MqttHost{"Mqtt", "Host", ""};
+inline constexpr IntKey MqttPort{"Mqtt", "Port", 1883};
+inline constexpr TextKey MqttTopic{"Mqtt", "Topic", ""};
+inline constexpr TextKey MqttClientId{"Mqtt", "ClientId", ""};
+inline constexpr TextKey MqttUser{"Mqtt", "User", ""};
+inline constexpr TextKey MqttPasswordFile{"Mqtt", "PasswordFile", ""};
+inline constexpr BoolKey MqttTls{"Mqtt", "Tls", false};
+inline constexpr TextKey MqttCaFile{"Mqtt", "CaFile", ""};  // empty: the system's certificate authorities
+inline constexpr BoolKey MqttDiscovery{"Mqtt", "Discovery", true};
+inline constexpr BoolKey MqttAcceptCommands{"Mqtt", "AcceptCommands", false};
+
 }  // namespace keys
 
 int read(const IniFile& ini, const IntKey& key);

@@ -190,5 +190,36 @@ TEST(SaveFailureTexts, SayTheReasonAndWhereEveryLineIs)
               "Ожидавшие строки записаны в /log/2026-12-16.txt. Потеряно строк: 7.");
 }
 
+
+// A job run elsewhere: lines added while it ran stay pending, and a failed
+// job leaves the day file and the pending text as they were.
+TEST_F(AutomaticSaveTest, AJobTakesOutOnlyTheLinesItWrote)
+{
+    AutomaticSave save(root / "log", spillFiles);
+    std::string pending = lines(1, 3);
+    const SaveJob job = save.prepare(pending, today);
+    pending += lines(4, 5);
+    const AutomaticSaveReport report = save.apply(pending, job, runSaveJob(job));
+    EXPECT_TRUE(report.written);
+    EXPECT_TRUE(report.dayFileCreated);
+    EXPECT_EQ(dayFile(), lines(1, 3));
+    EXPECT_EQ(pending, lines(4, 5));
+
+    blockLogFolder();
+    const SaveJob refused = save.prepare(pending, today);
+    pending += lines(6, 6);
+    const AutomaticSaveReport failure = save.apply(pending, refused, runSaveJob(refused));
+    EXPECT_FALSE(failure.written);
+    EXPECT_TRUE(failure.failureBegan);
+    EXPECT_EQ(failure.pendingLines, 3u);
+    EXPECT_EQ(pending, lines(4, 6));
+
+    unblockLogFolder();
+    const SaveJob again = save.prepare(pending, today);
+    EXPECT_TRUE(save.apply(pending, again, runSaveJob(again)).writingResumed);
+    EXPECT_EQ(dayFile(), lines(4, 6));
+    EXPECT_TRUE(pending.empty());
+}
+
 }  // namespace
 }  // namespace incubator

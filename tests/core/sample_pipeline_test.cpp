@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
+#include <utility>
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
@@ -282,6 +284,57 @@ TEST_F(SamplePipelineTest, RefusedLinesWaitThenGoToTheDayFileOrTheUnsavedLinesFi
     EXPECT_EQ(listener.calls, std::vector<std::string>{"empty"});  // the first write of a new day
     EXPECT_EQ(dayFile(), first);
     EXPECT_FALSE(fs::exists(root / "monitor.unsaved.txt"));
+}
+
+
+// Holds each job until the test lets it run, as a writer thread busy with a slow disk would.
+class HeldRunner final : public SaveJobRunner {
+public:
+    void start(SaveJob job, Done done) override
+    {
+        ++started;
+        held.emplace(std::move(job), std::move(done));
+    }
+    void finishCurrent() override
+    {
+        if (!held) return;
+        auto [job, done] = std::move(*held);
+        held.reset();
+        done(job, runSaveJob(job));
+    }
+    std::optional<std::pair<SaveJob, Done>> held;
+    int started = 0;
+};
+
+TEST_F(SamplePipelineTest, LinesArrivingWhileAWriteIsInFlightStayPendingForTheNext)
+{
+    runtime.AutoSaveMinutes = 10;
+    HeldRunner runner;
+    pipeline().writeSavesWith(&runner);
+    deliver(frame());
+    pipeline().startFlush();
+    EXPECT_EQ(runner.started, 1);
+    deliver(frame());
+    pipeline().startFlush();  // asked again while in flight: follows the first
+    EXPECT_EQ(runner.started, 1);
+    EXPECT_EQ(pipeline().pendingLogText(), "\r\n" + kLine + "\r\n" + kLine);
+
+    runner.finishCurrent();
+    EXPECT_EQ(dayFile(), "\r\n" + kLine);
+    EXPECT_EQ(pipeline().pendingLogText(), "\r\n" + kLine);
+    EXPECT_EQ(runner.started, 2);
+    ASSERT_EQ(listener.reports.size(), 1u);
+    EXPECT_TRUE(listener.reports[0].written);
+    EXPECT_TRUE(listener.reports[0].dayFileCreated);  // told on this thread, when the job is done
+    EXPECT_EQ(listener.calls.back(), "saved");
+
+    // The close path's flush waits for the write in flight, then writes the rest itself.
+    deliver(frame());
+    EXPECT_TRUE(pipeline().flush().written);
+    EXPECT_FALSE(runner.held);
+    EXPECT_EQ(runner.started, 2);
+    EXPECT_EQ(dayFile(), "\r\n" + kLine + "\r\n" + kLine + "\r\n" + kLine);
+    EXPECT_TRUE(pipeline().pendingLogText().empty());
 }
 
 }  // namespace

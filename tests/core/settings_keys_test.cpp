@@ -36,6 +36,10 @@ const std::vector<Expected>& everyKey()
         {keys::FontNameLog, std::string("MS Sans Serif")}, {keys::FontSizeLog, 8},
         {keys::ComPort1OpenStart, false}, {keys::ComPort1SignalOffData, false},
         {keys::ComPort1SignalOffDataSound, false}, {keys::LogFileTime, 10},
+        {keys::MqttHost, std::string()}, {keys::MqttPort, 1883}, {keys::MqttTopic, std::string()},
+        {keys::MqttClientId, std::string()}, {keys::MqttUser, std::string()}, {keys::MqttPasswordFile, std::string()},
+        {keys::MqttTls, false}, {keys::MqttCaFile, std::string()}, {keys::MqttDiscovery, true},
+        {keys::MqttAcceptCommands, false},
     };
     return all;
 }

@@ -21,6 +21,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 
 using namespace incubator;
@@ -78,21 +80,29 @@ PortSettings settingsFor(const QString& port)
     return settings;
 }
 
-// Collects what the receiver would: on each RxChar, the bytes read then.
+// Collects what the receiver would: on each RxChar, the deliveries waiting then.
 struct Reception {
     explicit Reception(TComPort& port)
     {
-        QObject::connect(&port, &TComPort::RxChar, [this, &port](int count) {
-            const QByteArray read = port.ReadBytes();
-            countsMatched = countsMatched && count == read.size();
-            bytes += read;
+        QObject::connect(&port, &TComPort::RxChar, [this, &port] {
+            const auto deliveries = port.TakeDeliveries();
+            notifiedEmpty = notifiedEmpty || deliveries.empty();
+            for (const PortDelivery& delivery : deliveries) {
+                inOrder = inOrder && delivery.arrival >= lastArrival && delivery.arrival <= std::chrono::steady_clock::now();
+                lastArrival = delivery.arrival;
+                bytes += delivery.bytes;
+                ++count;
+            }
         });
     }
     QByteArray bytes;
-    bool countsMatched = true;
+    int count = 0;
+    std::chrono::steady_clock::time_point lastArrival;
+    bool inOrder = true;
+    bool notifiedEmpty = false;
 };
 
-QSerialPort& serialOf(TComPort& port) { return *port.findChild<QSerialPort*>(); }
+const QSerialPort& serialOf(TComPort& port) { return port.serialPort(); }
 
 QString describe(const PortSettings& s)
 {
@@ -131,6 +141,7 @@ class ComPortTest : public QObject {
 
 private slots:
     void receivesBytesWithModemLinesSetOnPty();
+    void deliveriesStayApartWhileOwnerIsBusy();
     void openingMissingDeviceFails_data();
     void openingMissingDeviceFails();
     void appliesLineSettings_data();
@@ -163,10 +174,40 @@ void ComPortTest::receivesBytesWithModemLinesSetOnPty()
     const QByteArray frame("\x00\x10\x01\x20\x02\x30\x03\x13", 8);
     QVERIFY(pair.write(frame));
     QTRY_COMPARE(reception.bytes, frame);
-    QVERIFY(reception.countsMatched);
+    QVERIFY(reception.inOrder);
+    QVERIFY(!reception.notifiedEmpty);
     QVERIFY(port.Connected());
     QCOMPARE(changes.count(), 1);
     QCOMPARE(changes.at(0).at(0).toBool(), true);
+}
+
+// The thread that owns the port sleeps through two writes: they still come
+// as two deliveries, with the times they arrived.
+void ComPortTest::deliveriesStayApartWhileOwnerIsBusy()
+{
+    PtyPair pair;
+    QVERIFY(pair.start());
+    TComPort port;
+    port.setSettings(settingsFor(pair.portPath()));
+    QVERIFY(port.Open());
+    Reception reception(port);
+
+    QVERIFY(pair.write("\x01\x02\x03\x04"));
+    QThread::msleep(150);
+    QVERIFY(pair.write("\x05\x06"));
+    QThread::msleep(150);
+    const auto handled = std::chrono::steady_clock::now();
+    QTRY_COMPARE(reception.bytes, QByteArray("\x01\x02\x03\x04\x05\x06"));
+    QCOMPARE(reception.count, 2);
+    QVERIFY(reception.inOrder);
+    QVERIFY(reception.lastArrival < handled);
+
+    // Deliveries not yet taken when the port closes are dropped.
+    QVERIFY(pair.write("\x07"));
+    QThread::msleep(100);
+    port.Close();
+    QTest::qWait(50);
+    QCOMPARE(reception.count, 2);
 }
 
 void ComPortTest::openingMissingDeviceFails_data()
@@ -291,7 +332,7 @@ void ComPortTest::lostPortIsClosedAndReopened()
     QSignalSpy changes(&port, &TComPort::connectionChanged);
     QSignalSpy lost(&port, &TComPort::linkLost);
     QSignalSpy restored(&port, &TComPort::linkRestored);
-    int errors = 0;
+    std::atomic<int> errors = 0;  // counted on the port's reading thread
     connect(&serialOf(port), &QSerialPort::errorOccurred, [&errors] { ++errors; });
     Reception reception(port);
 
@@ -308,7 +349,7 @@ void ComPortTest::lostPortIsClosedAndReopened()
     // the event loop; closed, only the retries report their failures.
     errors = 0;
     QTest::qWait(300);
-    QVERIFY2(errors < 100, qPrintable(QString::number(errors)));
+    QVERIFY2(errors < 100, qPrintable(QString::number(errors.load())));
     QVERIFY(port.Reconnecting());
     QCOMPARE(restored.count(), 0);
 

@@ -220,7 +220,9 @@ void MainWindowTest::capacityRuleSavesThenEmptiesTheList()
     w.ParsingUartStr(frameBytes(kPlainFrame));
     QCOMPARE(w.samples().at(86999)->t1, 37.5);
     QCOMPARE(memo->lineCount(), 0);
-    QVERIFY(contents(f.path(QStringLiteral("log/2026-12-14.txt"))).endsWith("OUT=_2__5___  14.12.26 16:54:36"));
+    // The write runs on the writer thread; its outcome comes back through the event loop.
+    QTRY_VERIFY(contents(f.path(QStringLiteral("log/2026-12-14.txt"))).endsWith("OUT=_2__5___  14.12.26 16:54:36"));
+    QTRY_VERIFY(w.pendingLogText().empty());
 }
 
 void MainWindowTest::closeHandlerWritesItsKeys()

@@ -1,0 +1,170 @@
+// Not one frame lost at the link's full rate: the simulator sends frames at
+// 60 a second through a socat pseudo-terminal pair into the real window,
+// while the window's own thread is stalled for 200 ms every 5 s and the day
+// file is flushed every 2 s, the configuration is written every second and
+// the history reaches its capacity (a statistics file of nearly a full
+// history is loaded first). Every frame sent must then be a line of the day
+// file, in order, save the few the pseudo-terminal path merges by itself. The stall is a timer of this test sleeping on the window's
+// thread: the program itself has no switch for it. NO_LOSS_FRAMES sets a
+// shorter run by hand.
+
+#include "window_fixture.h"
+
+#include "history/history_memo.h"
+#include "history/record_line.h"
+#include "history/sample_history.h"
+#include "link/com_port.h"
+#include "link/simulated_controller.h"
+#include "settings/config_keys.h"
+#include "settings/ini_file.h"
+
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+using namespace incubator;
+
+namespace {
+
+constexpr double kFullRate = 60;  // plain frames a second at 4800 baud
+constexpr std::uint32_t kSeed = 14;
+constexpr int kStallMs = 200;
+constexpr int kStallEveryMs = 5000;
+constexpr int kFlushEveryMs = 2000;
+constexpr int kConfigWriteEveryMs = 1000;
+constexpr std::size_t kLoadedLines = HistoryCapacity - 1000;
+
+int framesToSend()
+{
+    const int frames = qEnvironmentVariableIntValue("NO_LOSS_FRAMES");
+    return frames > 0 ? frames : 36000;
+}
+
+// The record lines the simulator's frames become, as the window builds them.
+std::vector<std::string> expectedLines(int frames, const RuntimeSettings& runtime, const LocalDateTime& now)
+{
+    SimulatedController controller({false, kFullRate, kSeed, SimScenario::Normal, 0.0});
+    std::vector<std::string> lines;
+    while (static_cast<int>(lines.size()) < frames) {
+        const SimStep step = controller.next();
+        if (step.isSilence()) continue;
+        const auto decoded = decodeFrame(step.frame, {runtime.SHT10, runtime.Okruglenie});
+        if (!decoded) qFatal("the simulator sent a frame that does not decode");
+        lines.push_back(recordLine(*decoded, now));
+    }
+    return lines;
+}
+
+std::vector<std::string> dayFileLines(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::vector<std::string> lines;
+    const std::string all = text.str();
+    for (std::size_t at = all.find("\r\n"); at != std::string::npos;) {
+        const std::size_t next = all.find("\r\n", at + 2);
+        lines.push_back(all.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2));
+        at = next;
+    }
+    return lines;
+}
+
+// A statistics file of `count` record lines, as "Сохранить как.." writes it.
+void writeStatisticsFile(const QString& path, std::size_t count, const LocalDateTime& at)
+{
+    const auto decoded = decodeFrame(std::vector<std::uint8_t>{0x12, 0x58, 0x02, 0x49, 0x02, 0x1E, 0x02, 0x37}, {});
+    std::string line = decoded ? recordLine(*decoded, at) : std::string("T1=37,5");
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    for (std::size_t i = 0; i < count; ++i) out << line << "\r\n";
+}
+
+}  // namespace
+
+class NoLossTest : public QObject {
+    Q_OBJECT
+private slots:
+    void everyFrameReachesTheDayFileDespiteStalls();
+};
+
+void NoLossTest::everyFrameReachesTheDayFileDespiteStalls()
+{
+    WindowFixture f;
+    QVERIFY(f.startPtyPair());
+    f.writeConfig(QStringLiteral("[ComPort1]\r\nPort=%1\r\nOpenStart=1\r\n[LogFile]\r\nTime=10\r\n")
+                      .arg(f.portA()).toUtf8());
+    // Today's file exists: only the capacity rule empties the list.
+    QVERIFY(QDir().mkpath(f.path(QStringLiteral("log"))));
+    std::ofstream(dayFilePath(f.path(QStringLiteral("log")).toStdString(), f.now));
+    TForm1& w = f.open();
+    w.show();
+    QVERIFY(w.comPort()->Connected());
+
+    f.dialogs.openPath = f.path(QStringLiteral("nearly-full.txt"));
+    writeStatisticsFile(f.dialogs.openPath, kLoadedLines, f.now);
+    w.NLoad1Click();
+
+    QTimer stall, configWrite;
+    QObject::connect(&stall, &QTimer::timeout, [] { QThread::msleep(kStallMs); });
+    f.child<QTimer>("TimerSaveFile")->start(kFlushEveryMs);
+    int writes = 0;
+    QObject::connect(&configWrite, &QTimer::timeout, [&f, &writes] {
+        IniFile ini(f.configPath().toStdString());
+        write(ini, keys::ColorFon, 0xFFFFFF - (++writes % 2));
+    });
+    stall.start(kStallEveryMs);
+    configWrite.start(kConfigWriteEveryMs);
+
+    const int frames = framesToSend();
+    QProcess sim;
+    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sim.start(QStringLiteral(INCUBATOR_TOOL),
+              {QStringLiteral("sim"), QStringLiteral("--device"), f.path(QStringLiteral("b")), QStringLiteral("--rate"),
+               QString::number(kFullRate), QStringLiteral("--seed"), QString::number(kSeed), QStringLiteral("--count"),
+               QString::number(frames)});
+    QVERIFY(sim.waitForStarted());
+    const int runMs = static_cast<int>(frames / kFullRate * 1000) + 120000;
+    QTRY_VERIFY_WITH_TIMEOUT(sim.state() == QProcess::NotRunning, runMs);
+    QCOMPARE(sim.exitCode(), 0);
+    QTest::qWait(1000);  // the last frames reach the list
+    stall.stop();
+    configWrite.stop();
+    w.TimerSaveFileTimer();
+
+    // The pseudo-terminal path itself now and then hands two frames over in
+    // one read when a process on it is held up (a bare reader on this
+    // virtual machine saw it once in 3 600 frames): those count apart. Any
+    // other loss, and any merging by a stalled window, fails.
+    const ReceiverCounters& counters = w.receiverCounters();
+    const auto merged = static_cast<int>(counters.bytesDiscarded / kPlainFrameLength);
+    qInfo("frames sent %d, handed over %llu, merged on the way %d", frames,
+          static_cast<unsigned long long>(counters.framesHandedOver), merged);
+    QCOMPARE(counters.bytesDiscarded % kPlainFrameLength, std::uint64_t{0});
+    QCOMPARE(counters.partialFramesDropped, std::uint64_t{0});
+    QCOMPARE(counters.checkByteFailures, std::uint64_t{0});
+    QCOMPARE(static_cast<int>(counters.framesHandedOver) + merged, frames);
+    QVERIFY2(merged <= frames / 1000 + 1, "more frames merged than the pseudo-terminal path alone merges");
+
+    const auto expected = expectedLines(frames, w.runtime(), f.now);
+    const auto written = dayFileLines(dayFilePath(f.path(QStringLiteral("log")).toStdString(), f.now));
+    QCOMPARE(written.size(), static_cast<std::size_t>(counters.framesHandedOver));
+    // Every line handed over is there, in the order sent.
+    auto next = expected.begin();
+    for (const std::string& line : written) {
+        next = std::find(next, expected.end(), line);
+        QVERIFY2(next != expected.end(), "a line of the day file is not one sent, or out of order");
+        ++next;
+    }
+    QVERIFY(w.pendingLogText().empty());
+    QVERIFY2(writes > frames / 60 / 2, "the configuration was hardly written");
+    // The capacity rule emptied the list once on the way.
+    const std::size_t listed = kLoadedLines + static_cast<std::size_t>(counters.framesHandedOver);
+    QCOMPARE(static_cast<std::size_t>(f.child<THistoryMemo>("Memo1")->lineCount()),
+             listed >= HistoryCapacity ? listed - HistoryCapacity : listed);
+}
+
+QTEST_MAIN(NoLossTest)
+#include "no_loss_test.moc"

@@ -8,9 +8,10 @@
 #include "alarms/canberra_sound_output.h"
 #include "alarms/threshold_edits.h"
 #include "app/app_icon.h"
+#include "app/frame_pacer.h"
 #include "app/named_widget.h"
-#include "app/text_conversion.h"
 #include "app/steady_scroll_bar.h"
+#include "app/text_conversion.h"
 #include "app/tray_icon.h"
 #include "app/user_dialogs.h"
 #include "chart/chart_math.h"
@@ -44,6 +45,8 @@ namespace {
 constexpr int kMinimumWidth = 557;
 constexpr int kMinimumHeight = 400;
 constexpr int kWindowFontPoints = 8;
+// At most 20 repaints a second, however fast samples come.
+constexpr int kFrameIntervalMs = 50;
 
 // First view of the value bars: 20...70, where T1, T2, T3, the humidity and
 // every threshold but the highest humidity ones are seen at once. Stored
@@ -151,6 +154,8 @@ TForm1::TForm1(MainWindowEnvironment environment, QWidget* parent)
     windowFont.setPointSize(kWindowFontPoints);
     windowFont.setStretch(QFont::SemiCondensed);
     setFont(windowFont);
+
+    new FramePacer(*this, kFrameIntervalMs);
 
     ComPort1 = new TComPort(this);
     ComPort1->setObjectName(QStringLiteral("ComPort1"));

@@ -118,7 +118,11 @@ kill -HUP "$main_pid"
 await_event main "	config	Настройки прочитаны" 2 5
 kill -USR1 "$main_pid"
 await_event main "Сброс тревоги" 1 5
-sleep 3
+# Back between the recorder's attempts (1, 3, 7 s after the loss), so that
+# the watcher, which retries every second, is subscribed again before the
+# recorder sends what waited: the broker keeps no session for it.
+await_event main "	mqtt	MQTT: нет соединения с брокером" 2 10
+sleep 2.5
 start_broker
 await_event main "	mqtt	MQTT: соединение с брокером 127.0.0.1:$port установлено." 2 35
 back_at=$(date +%s)

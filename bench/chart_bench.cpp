@@ -17,32 +17,11 @@ using namespace chart_fixture;
 
 void BM_RefillAndRender(benchmark::State& state)
 {
-    TGraphM chart;
-    setUp(chart);
-    chart.setDetails(state.range(0) != 0);
-    QImage image(chart.size(), QImage::Format_RGB32);
-    long long newest = kLongestWindow;
-    for (auto _ : state) {
-        refill(chart, ++newest);
-        chart.render(&image);
-        benchmark::DoNotOptimize(image.constBits());
-    }
+    timeRebuildAndRender(state, Rebuild::Refill, state.range(0) != 0);
 }
 BENCHMARK(BM_RefillAndRender)->ArgName("details")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-void BM_SlideAndRender(benchmark::State& state)
-{
-    TGraphM chart;
-    setUp(chart);
-    QImage image(chart.size(), QImage::Format_RGB32);
-    long long newest = kLongestWindow;
-    refill(chart, newest);
-    for (auto _ : state) {
-        slide(chart, ++newest);
-        chart.render(&image);
-        benchmark::DoNotOptimize(image.constBits());
-    }
-}
+void BM_SlideAndRender(benchmark::State& state) { timeRebuildAndRender(state, Rebuild::Slide); }
 BENCHMARK(BM_SlideAndRender)->Unit(benchmark::kMicrosecond);
 
 void BM_Refill(benchmark::State& state)

@@ -5,6 +5,10 @@
 
 #include "chart/graph_m.h"
 
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
 #include <array>
 #include <cmath>
 
@@ -79,6 +83,26 @@ inline void slide(incubator::TGraphM& chart, long long newest)
         curve.append(kLongestWindow - 1, sampleAt(samples().window(newest), i, kLongestWindow - 1));
     }
     curves.EndUpdate();
+}
+
+// The loops both chart benchmarks time: each pass rebuilds the chart one
+// line on, by a refill or by a slide, and paints it into an image.
+enum class Rebuild { Refill, Slide };
+
+inline void timeRebuildAndRender(benchmark::State& state, Rebuild rebuild, bool details = false)
+{
+    incubator::TGraphM chart;
+    setUp(chart);
+    chart.setDetails(details);
+    QImage image(chart.size(), QImage::Format_RGB32);
+    long long newest = kLongestWindow;
+    refill(chart, newest);
+    for (auto _ : state) {
+        if (rebuild == Rebuild::Refill) refill(chart, ++newest);
+        else slide(chart, ++newest);
+        chart.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
 }
 
 }  // namespace chart_fixture

@@ -22,33 +22,10 @@ using namespace chart_fixture;
 
 // --- TGraphM ------------------------------------------------------------------
 
-void BM_TGraphM_RefillAndRender(benchmark::State& state)
-{
-    TGraphM chart;
-    setUp(chart);
-    QImage image(chart.size(), QImage::Format_RGB32);
-    long long newest = kLongestWindow;
-    for (auto _ : state) {
-        refill(chart, ++newest);
-        chart.render(&image);
-        benchmark::DoNotOptimize(image.constBits());
-    }
-}
+void BM_TGraphM_RefillAndRender(benchmark::State& state) { timeRebuildAndRender(state, Rebuild::Refill); }
 BENCHMARK(BM_TGraphM_RefillAndRender)->Unit(benchmark::kMicrosecond);
 
-void BM_TGraphM_AddPointAndRender(benchmark::State& state)
-{
-    TGraphM chart;
-    setUp(chart);
-    QImage image(chart.size(), QImage::Format_RGB32);
-    long long newest = kLongestWindow;
-    refill(chart, newest);
-    for (auto _ : state) {
-        slide(chart, ++newest);
-        chart.render(&image);
-        benchmark::DoNotOptimize(image.constBits());
-    }
-}
+void BM_TGraphM_AddPointAndRender(benchmark::State& state) { timeRebuildAndRender(state, Rebuild::Slide); }
 BENCHMARK(BM_TGraphM_AddPointAndRender)->Unit(benchmark::kMicrosecond);
 
 // --- QCustomPlot --------------------------------------------------------------

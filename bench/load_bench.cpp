@@ -3,9 +3,7 @@
 // and walking its lines, the history list's text, the chart; and copying one
 // channel of a full history to the clipboard.
 
-#include "app/main_window.h"
-#include "app/user_dialogs.h"
-#include "history/history_memo.h"
+#include "bench_window.h"
 #include "history/statistics_commands.h"
 #include "history/statistics_file.h"
 
@@ -58,28 +56,13 @@ std::string dayFileText()
     return text;
 }
 
-struct Fixture {
-    QTemporaryDir dir;
+struct Fixture : BenchWindow {
     std::string path = dir.filePath(QStringLiteral("2026-12-14.txt")).toStdString();
-    OpenOnlyDialogs dialogs;
-    std::unique_ptr<TForm1> form;
-    THistoryMemo* memo = nullptr;
 
-    Fixture()
+    Fixture() : BenchWindow(std::make_unique<OpenOnlyDialogs>())
     {
         std::ofstream(path, std::ios::binary) << dayFileText();
-        dialogs.openPath = QString::fromStdString(path);
-        MainWindowEnvironment environment;
-        environment.configPath = dir.filePath(QStringLiteral("bench.ini")).toStdString();
-        environment.logFolder = dir.filePath(QStringLiteral("log")).toStdString();
-        environment.stateFolder = dir.filePath(QStringLiteral("state")).toStdString();
-        environment.dialogs = &dialogs;
-        environment.clock = [] { return LocalDateTime{2026, 12, 16, 12, 0, 0}; };
-        form = std::make_unique<TForm1>(environment);
-        form->resize(800, 700);
-        form->show();
-        memo = form->findChild<THistoryMemo*>(QStringLiteral("Memo1"));
-        QApplication::processEvents();
+        static_cast<OpenOnlyDialogs&>(*dialogs).openPath = QString::fromStdString(path);
     }
 };
 

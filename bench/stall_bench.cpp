@@ -6,9 +6,7 @@
 //
 //   stall_bench [SECONDS_PER_PHASE]   (5 by default)
 
-#include "app/main_window.h"
-#include "app/user_dialogs.h"
-#include "history/history_memo.h"
+#include "bench_window.h"
 #include "history/sample_history.h"
 #include "link/telemetry_frame.h"
 #include "settings/config_keys.h"
@@ -75,35 +73,14 @@ void timed(const std::string& name, Work work)
     longest = std::max(longest, timer.nsecsElapsed() / 1e6);
 }
 
-struct Window {
-    QTemporaryDir dir;
-    QtUserDialogs dialogs;
-    std::unique_ptr<TForm1> form;
-    THistoryMemo* memo = nullptr;
-
+struct Window : BenchWindow {
     Window()
     {
-        MainWindowEnvironment environment;
-        environment.configPath = configPath();
-        environment.logFolder = dir.filePath(QStringLiteral("log")).toStdString();
-        environment.dialogs = &dialogs;
-        environment.clock = [] { return LocalDateTime{2026, 12, 16, 12, 0, 0}; };
-        form = std::make_unique<TForm1>(environment);
-        form->resize(800, 700);
-        form->show();
-        memo = form->findChild<THistoryMemo*>(QStringLiteral("Memo1"));
         form->TimerSaveFileTimer();  // today's file exists from here on
         QApplication::processEvents();
     }
 
-    std::string configPath() const { return dir.filePath(QStringLiteral("bench.ini")).toStdString(); }
-
-    void fillTo(int lines)
-    {
-        QStringList text;
-        for (int i = 0; i < lines; ++i) text << kLine;
-        memo->setPlainText(text.join(QLatin1Char('\n')));
-    }
+    void fillTo(int lines) { BenchWindow::fillTo(lines, kLine); }
 };
 
 // Runs the event loop for `seconds` while `during` is called every `everyMs`

@@ -2,9 +2,7 @@
 // sample arrays, panels, chart rebuild and its repaint), the time to fill the
 // history to its capacity, and the memory a full history takes.
 
-#include "app/main_window.h"
-#include "app/user_dialogs.h"
-#include "history/history_memo.h"
+#include "bench_window.h"
 #include "link/telemetry_frame.h"
 
 #include <QAction>
@@ -28,32 +26,8 @@ const auto kFrameBytes = encodeFrame(0x12, 600, 585, 542, 0, false);
 const std::span<const std::uint8_t> kFrame(kFrameBytes.data(), kPlainFrameLength);
 const QString kLine = QStringLiteral("T1=37,5  T2=36,5  T3=33,9  HM=75  OUT=_2__5___  14.12.26 16:54:36");
 
-struct Window {
-    QTemporaryDir dir;
-    QtUserDialogs dialogs;
-    std::unique_ptr<TForm1> form;
-    THistoryMemo* memo = nullptr;
-
-    Window()
-    {
-        MainWindowEnvironment environment;
-        environment.configPath = dir.filePath(QStringLiteral("bench.ini")).toStdString();
-        environment.logFolder = dir.filePath(QStringLiteral("log")).toStdString();
-        environment.dialogs = &dialogs;
-        environment.clock = [] { return LocalDateTime{2026, 12, 16, 12, 0, 0}; };
-        form = std::make_unique<TForm1>(environment);
-        form->resize(800, 700);
-        form->show();
-        memo = form->findChild<THistoryMemo*>(QStringLiteral("Memo1"));
-        QApplication::processEvents();
-    }
-
-    void fillTo(int lines)
-    {
-        QStringList text;
-        for (int i = 0; i < lines; ++i) text << kLine;
-        memo->setPlainText(text.join(QLatin1Char('\n')));
-    }
+struct Window : BenchWindow {
+    void fillTo(int lines) { BenchWindow::fillTo(lines, kLine); }
 
     void removeLastLine()
     {

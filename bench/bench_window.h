@@ -1,0 +1,53 @@
+#pragma once
+// The main window as the window benchmarks time it: shown at 800 x 700 on a
+// temporary configuration file and log folder, with a fixed clock and the
+// dialogs the benchmark answers with.
+
+#include "app/main_window.h"
+#include "app/user_dialogs.h"
+#include "history/history_memo.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace incubator {
+
+struct BenchWindow {
+    QTemporaryDir dir;
+    std::unique_ptr<UserDialogs> dialogs;
+    std::unique_ptr<TForm1> form;
+    THistoryMemo* memo = nullptr;
+
+    explicit BenchWindow(std::unique_ptr<UserDialogs> answers = std::make_unique<QtUserDialogs>())
+        : dialogs(std::move(answers))
+    {
+        MainWindowEnvironment environment;
+        environment.configPath = configPath();
+        environment.logFolder = dir.filePath(QStringLiteral("log")).toStdString();
+        environment.stateFolder = dir.filePath(QStringLiteral("state")).toStdString();
+        environment.dialogs = dialogs.get();
+        environment.clock = [] { return LocalDateTime{2026, 12, 16, 12, 0, 0}; };
+        form = std::make_unique<TForm1>(environment);
+        form->resize(800, 700);
+        form->show();
+        memo = form->findChild<THistoryMemo*>(QStringLiteral("Memo1"));
+        QApplication::processEvents();
+    }
+
+    std::string configPath() const { return dir.filePath(QStringLiteral("bench.ini")).toStdString(); }
+
+    // The history list holding `lines` copies of `line`.
+    void fillTo(int lines, const QString& line)
+    {
+        QStringList text;
+        for (int i = 0; i < lines; ++i) text << line;
+        memo->setPlainText(text.join(QLatin1Char('\n')));
+    }
+};
+
+}  // namespace incubator

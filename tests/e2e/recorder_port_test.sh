@@ -42,6 +42,9 @@ await_event "Не могу открыть порт: $work/port. Повтор" 5
 plug
 await_event "Порт \"$work/port\" снова открыт." 10
 send 1
+# A hang-up discards what the port had not yet read (as pulling an adapter
+# does); the frames sent are given time to get through socat first.
+sleep 1
 unplug
 await_event "Порт \"$work/port\" пропал." 5
 

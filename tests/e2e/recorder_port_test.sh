@@ -52,6 +52,7 @@ plug
 for _ in $(seq 100); do [ "$(grep -c 'снова открыт' "$work/events")" -eq 2 ] && break; sleep 0.1; done
 [ "$(grep -c 'снова открыт' "$work/events")" -eq 2 ] || fail "the port was not reopened"
 send 2
+sleep 1  # as above, before the stop
 
 kill -TERM "$recorder_pid"
 status=0

@@ -267,10 +267,11 @@ QWidget* TForm1::buildBottomArea()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(3);
     Memo1 = named<THistoryMemo>("Memo1");
-    Memo1->setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical));
-    Memo1->setHorizontalScrollBar(new SteadyScrollBar(Qt::Horizontal));
     QFont historyFont(QString::fromLatin1(kHistoryFontFamily), kHistoryFontPoints);
     historyFont.setStretch(kHistoryFontStretch);
+    // Record lines need no ligatures or kerning; shaping each appended and
+    // each repainted line would cost more than the sample behind it.
+    historyFont.setStyleStrategy(QFont::PreferNoShaping);
     Memo1->setFont(historyFont);
     row->addWidget(Memo1, 1);
 

@@ -1,5 +1,6 @@
 #include "app/steady_scroll_bar.h"
 
+#include <QAbstractEventDispatcher>
 #include <QStyle>
 #include <QStyleOptionSlider>
 
@@ -22,7 +23,10 @@ void SteadyScrollBar::sliderChange(SliderChange change)
         return;
     }
     if (std::exchange(checkPending_, true)) return;
-    QMetaObject::invokeMethod(this, &SteadyScrollBar::repaintIfChanged, Qt::QueuedConnection);
+    // Looked at before the thread next waits for events: unlike a queued
+    // call, this costs no wake-up of the event loop.
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &SteadyScrollBar::repaintIfChanged, Qt::SingleShotConnection);
 }
 
 void SteadyScrollBar::repaintIfChanged()

@@ -3,8 +3,8 @@
 // bars follow the history at every sample: their range grows by one line,
 // which seldom moves the slider by a pixel, yet a plain QScrollBar repaints
 // (and the Fusion style's gradient fills cost more than the sample itself).
-// A change is looked at once the event loop comes round, since a new range
-// and the value that follows it arrive one by one.
+// A change is looked at once the thread is done with its events, since a
+// new range and the value that follows it arrive one by one.
 
 #include <QScrollBar>
 

@@ -1,5 +1,8 @@
 #include "history/history_memo.h"
 
+#include "app/steady_scroll_bar.h"
+
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -15,6 +18,22 @@ THistoryMemo::THistoryMemo(QWidget* parent) : QPlainTextEdit(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setUndoRedoEnabled(false);  // weeks of appended lines must not pile up as undo steps
     document()->setDocumentMargin(2);  // the width goes to the record lines
+    installSteadyScrollBars();
+}
+
+void THistoryMemo::installSteadyScrollBars()
+{
+    setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical));
+    setHorizontalScrollBar(new SteadyScrollBar(Qt::Horizontal));
+    // Qt lays the scroll area out again at every range change, to show or
+    // hide bars as needed; doing so raises both bars over each other and
+    // repaints them, at every appended line. Ours are always shown.
+    const QMetaObject& area = QAbstractScrollArea::staticMetaObject;
+    const int relayout = area.indexOfSlot("_q_showOrHideScrollBars()");
+    if (relayout < 0) return;  // a Qt that does without it
+    const QMetaMethod rangeChanged = QMetaMethod::fromSignal(&QScrollBar::rangeChanged);
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+        disconnect(bar, rangeChanged, this, area.method(relayout));
 }
 
 int THistoryMemo::lineCount() const
@@ -34,11 +53,14 @@ void THistoryMemo::appendLine(const QString& line)
 {
     const bool followEnd = isAtEnd();
     QTextCursor end(document());
+    // Inside an edit block the cursor does not lay its line out to find its x.
+    end.beginEditBlock();
     end.movePosition(QTextCursor::End);
     // After a final line break the new line fills the empty last block, so
     // that its index is the line count taken before the append.
     if (document()->lastBlock().length() > 1) end.insertBlock();
     end.insertText(line);
+    end.endEditBlock();
     if (followEnd) scrollToEnd();
 }
 

@@ -41,6 +41,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void installSteadyScrollBars();
     // The operator is at the newest line: appended lines stay in sight.
     bool isAtEnd() const;
     void scrollToEnd();

@@ -1,7 +1,10 @@
 #include "link/com_port.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
 #include <utility>
 
 namespace incubator {
@@ -9,6 +12,17 @@ namespace {
 
 constexpr std::string_view kSection = "ComPort1";
 constexpr int kReadingThreadNice = -10;
+
+// While frames come, the port is looked at this often, well within the
+// shortest gap between two frames at the link's full rate (17 ms)...
+constexpr std::chrono::milliseconds kStreamTick{5};
+// ...until it has been quiet this long: one wake-up through the port's
+// notifier costs as much as this many ticks.
+constexpr int kQuietTicksBeforeWaiting = 20;
+// The owner takes what came in at most this many ticks apart: about as often
+// as a window repaints.
+constexpr int kTicksPerHandOver = 10;
+constexpr qsizetype kReadChunk = 4096;
 
 QSerialPort::StopBits toQt(StopBits stopBits)
 {
@@ -90,7 +104,14 @@ TComPort::~TComPort()
 template <typename Work>
 void TComPort::onReadingThread(Work work)
 {
-    QMetaObject::invokeMethod(port_, std::move(work), Qt::BlockingQueuedConnection);
+    ++workWaiting_;
+    QMetaObject::invokeMethod(
+        port_,
+        [this, &work] {
+            --workWaiting_;
+            work();
+        },
+        Qt::BlockingQueuedConnection);
 }
 
 void TComPort::setSettings(const PortSettings& settings)
@@ -150,6 +171,7 @@ void TComPort::SetRTS(bool on)
 std::vector<PortDelivery> TComPort::TakeDeliveries()
 {
     const QMutexLocker lock(&deliveriesMutex_);
+    ownerTold_ = false;
     return std::exchange(deliveries_, {});
 }
 
@@ -205,18 +227,64 @@ void TComPort::applyLineLevels()
     port_->clearError();
 }
 
-// On the reading thread: the owner hears of waiting deliveries once until it takes them.
+// On the reading thread, woken by the port's notifier: the first frame
+// after a quiet spell goes to the owner at once.
 void TComPort::readDelivery()
 {
-    PortDelivery delivery{port_->readAll(), std::chrono::steady_clock::now()};
-    if (delivery.bytes.isEmpty()) return;
-    bool first = false;
+    keepDelivery(port_->readAll());
+    handOver();
+    followStream();
+}
+
+// On the reading thread. A pseudo-terminal's or USB adapter's wake-up of a
+// waiting reader costs the kernel several times the handling of the frame
+// it brings, so at the link's full rate waking for every frame would cost
+// more than all the rest. While frames keep coming, the thread sleeps a short
+// tick and reads what has arrived meanwhile (the descriptor does not block),
+// and goes back to the notifier when the port has been quiet for a while
+// (a hang-up reads as quiet too, and the notifier then reports it), when a
+// read fails, or when work for the port is queued.
+// A tick shorter than the gap between two frames keeps them apart, as
+// waking for each would. The owner is woken once for the deliveries of a
+// few ticks, each with the time it arrived.
+void TComPort::followStream()
+{
+    int quietTicks = 0;
+    QByteArray buffer(kReadChunk, Qt::Uninitialized);
+    for (int tick = 1; quietTicks < kQuietTicksBeforeWaiting && workWaiting_ == 0 && port_->isOpen() && !lossPending_;
+         ++tick) {
+        std::this_thread::sleep_for(kStreamTick);
+        const ssize_t count = ::read(static_cast<int>(port_->handle()), buffer.data(), buffer.size());
+        if (count > 0) {
+            keepDelivery(buffer.first(count));
+            quietTicks = 0;
+        } else if (count == 0 || errno == EAGAIN || errno == EINTR) {
+            ++quietTicks;  // a raw terminal answers "nothing" with 0, as a hung-up one does
+        } else {
+            break;  // a read error: the notifier reports it to the port
+        }
+        if (tick % kTicksPerHandOver == 0) handOver();
+    }
+    handOver();
+}
+
+// On the reading thread.
+void TComPort::keepDelivery(QByteArray bytes)
+{
+    if (bytes.isEmpty()) return;
+    const QMutexLocker lock(&deliveriesMutex_);
+    deliveries_.push_back({std::move(bytes), std::chrono::steady_clock::now()});
+}
+
+// On the reading thread: the owner hears of waiting deliveries once until it takes them.
+void TComPort::handOver()
+{
     {
         const QMutexLocker lock(&deliveriesMutex_);
-        first = deliveries_.empty();
-        deliveries_.push_back(std::move(delivery));
+        if (deliveries_.empty() || ownerTold_) return;
+        ownerTold_ = true;
     }
-    if (first) QMetaObject::invokeMethod(this, &TComPort::RxChar, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &TComPort::RxChar, Qt::QueuedConnection);
 }
 
 void TComPort::onErrorOccurred(QSerialPort::SerialPortError error)

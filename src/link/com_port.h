@@ -2,7 +2,10 @@
 // The main window's serial port over Qt Serial Port. The port is read on a
 // thread of its own, so that a busy receiving thread cannot merge two
 // deliveries into one: each delivery is kept apart with the time it arrived
-// and handed over to the thread that owns this object. Besides open, close,
+// and handed over to the thread that owns this object. While frames keep
+// coming, that thread looks at the port on a short tick of its own instead
+// of being woken for each frame, and hands what it read over a few frames
+// at a time (see followStream). Besides open, close,
 // read and the modem lines it survives a port that vanishes while open (a
 // USB adapter pulled out, the far end of a pseudo-terminal hung up): the
 // port is closed and reopened every few seconds until it is back or the
@@ -18,6 +21,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <vector>
@@ -98,6 +102,9 @@ private:
     void applyLineSettings();
     void applyLineLevels();
     void readDelivery();
+    void followStream();
+    void keepDelivery(QByteArray bytes);
+    void handOver();
     void onErrorOccurred(QSerialPort::SerialPortError error);
     void dropLostPort(unsigned generation);
     void portLost(unsigned generation);
@@ -114,9 +121,11 @@ private:
     bool open_ = false;
     unsigned generation_ = 0;   // counts the opens, so that a late loss of an earlier one is ignored
     bool lossPending_ = false;  // on thread_: a lost port waits for its queued close
+    std::atomic<int> workWaiting_{0};  // calls queued for thread_, which followStream leaves to them
 
     QMutex deliveriesMutex_;
     std::vector<PortDelivery> deliveries_;
+    bool ownerTold_ = false;  // RxChar is on its way for the deliveries waiting
 };
 
 }  // namespace incubator

@@ -24,6 +24,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <thread>
 
 using namespace incubator;
 
@@ -142,6 +143,7 @@ class ComPortTest : public QObject {
 private slots:
     void receivesBytesWithModemLinesSetOnPty();
     void deliveriesStayApartWhileOwnerIsBusy();
+    void streamAtFullRateIsReadFrameByFrameAndHandedOverInGroups();
     void openingMissingDeviceFails_data();
     void openingMissingDeviceFails();
     void appliesLineSettings_data();
@@ -208,6 +210,47 @@ void ComPortTest::deliveriesStayApartWhileOwnerIsBusy()
     port.Close();
     QTest::qWait(50);
     QCOMPARE(reception.count, 2);
+}
+
+// Frames at the link's full rate, one every 17 ms from the far end while
+// the owner's event loop runs: each arrives as a delivery of its own, yet the
+// owner is woken for a few at a time. Work queued for the port meanwhile
+// (here the modem lines) is done without losing a frame, and a hang-up in
+// the middle of the stream is noticed.
+void ComPortTest::streamAtFullRateIsReadFrameByFrameAndHandedOverInGroups()
+{
+    constexpr int kFrames = 60;
+    PtyPair pair;
+    QVERIFY(pair.start());
+    TComPort port;
+    port.setSettings(settingsFor(pair.portPath()));
+    QVERIFY(port.Open());
+    Reception reception(port);
+    QSignalSpy told(&port, &TComPort::RxChar);
+    QSignalSpy lost(&port, &TComPort::linkLost);
+
+    QByteArray sent;
+    for (int i = 0; i < kFrames; ++i) sent += QByteArray(8, static_cast<char>('A' + i % 26));
+    std::thread controller([&pair, &sent] {
+        for (qsizetype at = 0; at < sent.size(); at += 8) {
+            (void)pair.write(sent.mid(at, 8));
+            std::this_thread::sleep_for(std::chrono::milliseconds(17));
+        }
+    });
+    QTest::qWait(200);
+    port.SetDTR(true);
+    QTRY_COMPARE_WITH_TIMEOUT(reception.bytes.size(), sent.size(), 5000);
+    controller.join();
+
+    QCOMPARE(reception.bytes, sent);
+    QVERIFY(reception.inOrder);
+    // A reader held up past the gap between two frames would merge them;
+    // allow a couple on a loaded machine.
+    QVERIFY2(reception.count >= kFrames - 2, qPrintable(QString::number(reception.count)));
+    QVERIFY2(told.count() <= kFrames / 2, qPrintable(QString::number(told.count())));
+
+    pair.stop();  // while the reader still follows the stream
+    QTRY_COMPARE(lost.count(), 1);
 }
 
 void ComPortTest::openingMissingDeviceFails_data()

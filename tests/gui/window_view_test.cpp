@@ -1,6 +1,7 @@
 // What the operator sees of the main window: whole record lines in the
-// history list, a list that keeps to its newest line, a floating window that
-// goes when the pointer goes, and the tray's tooltip on separate lines.
+// history list, a list that keeps to its newest line without repainting its
+// scroll bars for nothing, a floating window that goes when the pointer
+// goes, and the tray's tooltip on separate lines.
 
 #include "window_fixture.h"
 
@@ -11,7 +12,9 @@
 
 #include <QColorDialog>
 #include <QLabel>
+#include <QEventLoop>
 #include <QScrollBar>
+#include <QTimer>
 
 using namespace incubator;
 
@@ -33,6 +36,29 @@ QPoint pixelOf(TGraphM* chart, double x, double y)
     return QPointF(mapping.toPixelX(x), mapping.toPixelY(y)).toPoint();
 }
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
+
+// Runs an event loop of its own, as the program's is: it also tells that
+// the thread is about to wait, which QTest::qWait does not.
+void runEventLoop(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 enum class Resize { Shrink, MaximizeAndRestore };
 
 enum class PointerAway { BelowTheLegend, OutOfTheWindow, ModalDialog };
@@ -50,6 +76,7 @@ private slots:
     void historyListFollowsItsEndAfterAResize_data();
     void historyListFollowsItsEndAfterAResize();
     void historyListScrolledBackStaysThere();
+    void historyListAppendsWithoutRepaintingItsScrollBars();
     void floatingWindowGoesWithThePointer_data();
     void floatingWindowGoesWithThePointer();
     void trayTooltipHasOneValuePerLine();
@@ -122,6 +149,36 @@ void WindowViewTest::historyListScrolledBackStaysThere()
     w.resize(600, 420);
     memo->appendLine(kLine);
     QCOMPARE(bar->value(), 10);
+}
+
+// Lines come a few at a time at the link's full rate. The list keeps to its
+// end, and its scroll bars repaint only when their sliders move, not at
+// every line, as Qt's own relayout of the bars would have them.
+void WindowViewTest::historyListAppendsWithoutRepaintingItsScrollBars()
+{
+    WindowFixture f;
+    TForm1& w = f.open();
+    showAt(w, QSize(600, 500));
+    auto* memo = f.child<THistoryMemo>("Memo1");
+    QScrollBar* bar = memo->verticalScrollBar();
+    for (int i = 0; i < 2000; ++i) memo->appendLine(kLine);  // the slider at its smallest
+    runEventLoop(100);
+    PaintCounter vertical(bar);
+    PaintCounter horizontal(memo->horizontalScrollBar());
+
+    for (int pass = 0; pass < 20; ++pass) {
+        for (int i = 0; i < 3; ++i) memo->appendLine(kLine);
+        runEventLoop(20);
+    }
+    QCOMPARE(memo->lineCount(), 2060);
+    QCOMPARE(bar->value(), bar->maximum());
+    QCOMPARE(vertical.count, 0);
+    QCOMPARE(horizontal.count, 0);
+
+    bar->setValue(0);  // a slider that moves is drawn where it went
+    runEventLoop(50);
+    QVERIFY(vertical.count > 0);
+    QCOMPARE(horizontal.count, 0);
 }
 
 void WindowViewTest::floatingWindowGoesWithThePointer_data()

@@ -10,6 +10,7 @@
 #include "app/app_icon.h"
 #include "app/frame_pacer.h"
 #include "app/named_widget.h"
+#include "app/steady_layout.h"
 #include "app/steady_scroll_bar.h"
 #include "app/text_conversion.h"
 #include "app/tray_icon.h"
@@ -101,6 +102,17 @@ QLabel* valuePanel(const char* objectName)
     panel->setFont(font);
     panel->setMinimumWidth(panel->fontMetrics().horizontalAdvance(QStringLiteral("00,0°C")) + 6);
     return panel;
+}
+
+// A panel whose reading changes at every sample, held so that a new
+// reading that fits as the old one did leaves the window's layout alone.
+QWidget* steadyHolder(QWidget* panel)
+{
+    auto* holder = new QWidget;
+    auto* layout = new SteadyLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(panel);
+    return holder;
 }
 
 QGroupBox* thresholdGroup(const char* objectName, const QString& title, QLineEdit* high, QLineEdit* low)
@@ -323,13 +335,13 @@ void TForm1::addValuePanels(QGridLayout& grid, int row)
     font.setPointSize(10);
     font.setBold(true);
     LbT3HM->setFont(font);
-    auto* inner = new QVBoxLayout(Panel3);
+    auto* inner = new SteadyLayout(Panel3);
     inner->setContentsMargins(1, 1, 1, 1);
     inner->addWidget(LbT3HM);
     int column = 0;
     for (QFrame* panel : {static_cast<QFrame*>(Panel1), static_cast<QFrame*>(Panel2), Panel3}) {
         panel->setMinimumHeight(44);
-        grid.addWidget(panel, row, column++);
+        grid.addWidget(panel == Panel3 ? panel : steadyHolder(panel), row, column++);
     }
 }
 

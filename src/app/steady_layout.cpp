@@ -1,0 +1,63 @@
+#include "app/steady_layout.h"
+
+#include <QWidget>
+
+namespace incubator {
+
+SteadyLayout::~SteadyLayout() = default;
+
+void SteadyLayout::addItem(QLayoutItem* item)
+{
+    item_.reset(item);
+    QLayout::invalidate();
+}
+
+QLayoutItem* SteadyLayout::takeAt(int index)
+{
+    if (index != 0 || !item_) return nullptr;
+    QLayoutItem* item = item_.release();
+    QLayout::invalidate();
+    return item;
+}
+
+QSize SteadyLayout::sizeHint() const
+{
+    return item_ ? item_->sizeHint().grownBy(contentsMargins()) : QSize();
+}
+
+QSize SteadyLayout::minimumSize() const
+{
+    return item_ ? item_->minimumSize().grownBy(contentsMargins()) : QSize();
+}
+
+QSize SteadyLayout::maximumSize() const
+{
+    return item_ ? item_->maximumSize().grownBy(contentsMargins()).boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX))
+                 : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+Qt::Orientations SteadyLayout::expandingDirections() const
+{
+    return item_ ? item_->expandingDirections() : Qt::Orientations();
+}
+
+void SteadyLayout::setGeometry(const QRect& rect)
+{
+    QLayout::setGeometry(rect);
+    if (item_) item_->setGeometry(rect.marginsRemoved(contentsMargins()));
+}
+
+SteadyLayout::Hints SteadyLayout::hints() const
+{
+    return {sizeHint(), minimumSize(), maximumSize(), contentsMargins()};
+}
+
+void SteadyLayout::invalidate()
+{
+    const Hints now = hints();
+    if (now == laidOut_) return;
+    laidOut_ = now;
+    QLayout::invalidate();
+}
+
+}  // namespace incubator

@@ -90,16 +90,23 @@ QScrollBar* scrollBar(const char* objectName, Qt::Orientation orientation, int m
     return bar;
 }
 
+// A value panel's bold digits, read anew at every sample: they need no
+// shaping (ligatures, kerning), which would cost more than the sample.
+QFont readingFont(QFont font, int points)
+{
+    font.setPointSize(points);
+    font.setBold(true);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
 QLabel* valuePanel(const char* objectName)
 {
     auto* panel = named<QLabel>(objectName);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setAlignment(Qt::AlignCenter);
     panel->setAutoFillBackground(true);
-    QFont font = panel->font();
-    font.setPointSize(12);
-    font.setBold(true);
-    panel->setFont(font);
+    panel->setFont(readingFont(panel->font(), 12));
     panel->setMinimumWidth(panel->fontMetrics().horizontalAdvance(QStringLiteral("00,0°C")) + 6);
     return panel;
 }
@@ -331,10 +338,7 @@ void TForm1::addValuePanels(QGridLayout& grid, int row)
     Panel3->setAutoFillBackground(true);
     LbT3HM = named<QLabel>("LbT3HM");
     LbT3HM->setAlignment(Qt::AlignCenter);
-    QFont font = LbT3HM->font();
-    font.setPointSize(10);
-    font.setBold(true);
-    LbT3HM->setFont(font);
+    LbT3HM->setFont(readingFont(LbT3HM->font(), 10));
     auto* inner = new SteadyLayout(Panel3);
     inner->setContentsMargins(1, 1, 1, 1);
     inner->addWidget(LbT3HM);

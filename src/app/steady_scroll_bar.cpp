@@ -1,12 +1,16 @@
 #include "app/steady_scroll_bar.h"
 
-#include <QAbstractEventDispatcher>
+#include "app/deferred_call.h"
+
 #include <QStyle>
 #include <QStyleOptionSlider>
 
-#include <utility>
-
 namespace incubator {
+
+SteadyScrollBar::SteadyScrollBar(Qt::Orientation orientation, QWidget* parent)
+    : QScrollBar(orientation, parent), check_(new DeferredCall([this] { repaintIfChanged(); }, this))
+{
+}
 
 SteadyScrollBar::Look SteadyScrollBar::look() const
 {
@@ -22,16 +26,11 @@ void SteadyScrollBar::sliderChange(SliderChange change)
         QScrollBar::sliderChange(change);
         return;
     }
-    if (std::exchange(checkPending_, true)) return;
-    // Looked at before the thread next waits for events: unlike a queued
-    // call, this costs no wake-up of the event loop.
-    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-            &SteadyScrollBar::repaintIfChanged, Qt::SingleShotConnection);
+    check_->request();
 }
 
 void SteadyScrollBar::repaintIfChanged()
 {
-    checkPending_ = false;
     if (look() != painted_) update();
 }
 

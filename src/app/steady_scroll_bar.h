@@ -10,9 +10,11 @@
 
 namespace incubator {
 
+class DeferredCall;
+
 class SteadyScrollBar : public QScrollBar {
 public:
-    explicit SteadyScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr) : QScrollBar(orientation, parent) {}
+    explicit SteadyScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
 
 protected:
     void sliderChange(SliderChange change) override;
@@ -29,7 +31,7 @@ private:
     void repaintIfChanged();
 
     Look painted_;
-    bool checkPending_ = false;
+    DeferredCall* check_;
 };
 
 }  // namespace incubator

@@ -1,5 +1,6 @@
 #include "history/history_memo.h"
 
+#include "app/deferred_call.h"
 #include "app/steady_scroll_bar.h"
 
 #include <QMetaMethod>
@@ -11,7 +12,8 @@
 
 namespace incubator {
 
-THistoryMemo::THistoryMemo(QWidget* parent) : QPlainTextEdit(parent)
+THistoryMemo::THistoryMemo(QWidget* parent)
+    : QPlainTextEdit(parent), followEnd_(new DeferredCall([this] { scrollToEnd(); }, this))
 {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -61,7 +63,7 @@ void THistoryMemo::appendLine(const QString& line)
     if (document()->lastBlock().length() > 1) end.insertBlock();
     end.insertText(line);
     end.endEditBlock();
-    if (followEnd) scrollToEnd();
+    if (followEnd) followEnd_->request();
 }
 
 void THistoryMemo::resizeEvent(QResizeEvent* event)
@@ -75,7 +77,7 @@ void THistoryMemo::resizeEvent(QResizeEvent* event)
 bool THistoryMemo::isAtEnd() const
 {
     const QScrollBar* bar = verticalScrollBar();
-    return bar->value() >= bar->maximum();
+    return followEnd_->requested() || bar->value() >= bar->maximum();
 }
 
 void THistoryMemo::scrollToEnd() { verticalScrollBar()->setValue(verticalScrollBar()->maximum()); }

@@ -9,6 +9,8 @@
 
 namespace incubator {
 
+class DeferredCall;
+
 class THistoryMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -18,7 +20,8 @@ public:
     int lineCount() const;
     // The text of line `index`; an index outside the list reads as empty.
     QString line(int index) const;
-    // Appends a line; a list scrolled to its end follows it.
+    // Appends a line; a list scrolled to its end follows it once the event
+    // loop comes round.
     void appendLine(const QString& line);
     // Every line followed by CR LF, as a statistics file holds them.
     QString linesWithCrLf() const;
@@ -45,6 +48,10 @@ private:
     // The operator is at the newest line: appended lines stay in sight.
     bool isAtEnd() const;
     void scrollToEnd();
+
+    // At the link's full rate a few lines come at a time: one scroll for
+    // them moves the list's picture once, not once per line.
+    DeferredCall* followEnd_;
 };
 
 }  // namespace incubator

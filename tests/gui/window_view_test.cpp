@@ -120,6 +120,7 @@ void WindowViewTest::historyListFollowsItsEndAfterAResize()
     auto* memo = f.child<THistoryMemo>("Memo1");
     QScrollBar* bar = memo->verticalScrollBar();
     for (int i = 0; i < 100; ++i) memo->appendLine(kLine);
+    QCoreApplication::processEvents();  // the list follows once the event loop comes round
     QVERIFY(bar->maximum() > 0);
     QCOMPARE(bar->value(), bar->maximum());
 
@@ -134,6 +135,7 @@ void WindowViewTest::historyListFollowsItsEndAfterAResize()
     }
     QCoreApplication::processEvents();
     memo->appendLine(kLine);
+    QCoreApplication::processEvents();
     QCOMPARE(bar->value(), bar->maximum());
 }
 
@@ -145,9 +147,11 @@ void WindowViewTest::historyListScrolledBackStaysThere()
     auto* memo = f.child<THistoryMemo>("Memo1");
     QScrollBar* bar = memo->verticalScrollBar();
     for (int i = 0; i < 100; ++i) memo->appendLine(kLine);
+    QCoreApplication::processEvents();
     bar->setValue(10);
     w.resize(600, 420);
     memo->appendLine(kLine);
+    QCoreApplication::processEvents();
     QCOMPARE(bar->value(), 10);
 }
 

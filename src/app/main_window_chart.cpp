@@ -53,6 +53,13 @@ void setBackground(QWidget* widget, const QColor& colour)
     widget->setPalette(palette);
 }
 
+// Each new tooltip is announced to the widget and its accessibility at once;
+// at every sample the same date would be announced again.
+void setToolTipIfChanged(QWidget* widget, const QString& tip)
+{
+    if (widget->toolTip() != tip) widget->setToolTip(tip);
+}
+
 // The operator's heater-trace edits: a decimal comma, nothing else.
 std::optional<double> decimalEdit(const QLineEdit* edit) { return parseDecimalComma(edit->text().toStdString()); }
 
@@ -68,12 +75,12 @@ void TForm1::RebuildChart(int newestLine)
     const ChartWindow window = chartWindow(newestLine, chartWindowLength(ScrollBarXScale->value()));
     const std::string newest = Memo1->line(newestLine).toStdString();
     LabelEndPoint->setText(text(get_time(newest)));
-    LabelEndPoint->setToolTip(text(get_date(newest)));
+    setToolTipIfChanged(LabelEndPoint, text(get_date(newest)));
     BeginPointIndex = EndPointIndex = window.endPointIndex;
     if (window.hasBeginLine()) {
         const std::string first = Memo1->line(window.firstLine).toStdString();
         LabelBeginPoint->setText(text(get_time(first)));
-        LabelBeginPoint->setToolTip(text(get_date(first)));
+        setToolTipIfChanged(LabelBeginPoint, text(get_date(first)));
         BeginPointIndex = window.beginPointIndex;
     }
 
@@ -201,7 +208,7 @@ void TForm1::ScrollBarAllGrafChange()
     const int position = ScrollBarAllGraf->value();
     const auto hint = historyBarHint(Memo1->line(position).toStdString(), position, ScrollBarAllGraf->maximum(),
                                      Memo1->lineCount());
-    if (hint) ScrollBarAllGraf->setToolTip(text(*hint));
+    if (hint) setToolTipIfChanged(ScrollBarAllGraf, text(*hint));
 }
 
 void TForm1::SpBtnDetailsClick() { GraphM1->setDetails(!GraphM1->Details()); }

@@ -110,7 +110,12 @@ void TTrayIcon::setMenu(QMenu* menu)
     balloons_->setHeldWhile([menu] { return menu->isVisible(); });
 }
 
-void TTrayIcon::setHint(const QString& text) { icon_->setToolTip(withQtLineBreaks(text.left(kMaxHintLength))); }
+// A tray host is told of every new tooltip (over D-Bus, say): not of the same one again.
+void TTrayIcon::setHint(const QString& text)
+{
+    const QString hint = withQtLineBreaks(text.left(kMaxHintLength));
+    if (hint != icon_->toolTip()) icon_->setToolTip(hint);
+}
 
 QString TTrayIcon::hint() const { return icon_->toolTip(); }
 

@@ -236,10 +236,10 @@ void TComPort::readDelivery()
     followStream();
 }
 
-// On the reading thread. A pseudo-terminal's or USB adapter's wake-up of a
-// waiting reader costs the kernel several times the handling of the frame
-// it brings, so at the link's full rate waking for every frame would cost
-// more than all the rest. While frames keep coming, the thread sleeps a short
+// On the reading thread. Waking a waiting reader through the terminal layer
+// can cost the kernel several times the handling of the frame it brings (a
+// pseudo-terminal on a virtual machine: up to ten times), so at the link's
+// full rate waking for every frame would cost more than all the rest. While frames keep coming, the thread sleeps a short
 // tick and reads what has arrived meanwhile (the descriptor does not block),
 // and goes back to the notifier when the port has been quiet for a while
 // (a hang-up reads as quiet too, and the notifier then reports it), when a

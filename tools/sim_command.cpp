@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -32,7 +33,9 @@ using namespace std::chrono_literals;
 
 constexpr auto kLongestSleep = 250ms;      // bounds the delay of a stop request that races a sleep
 constexpr auto kFullOutputPause = 50ms;    // between retries while the line takes nothing
-constexpr auto kTolerableLag = 1s;         // later than this, the schedule moves on instead of bursting
+constexpr auto kTolerableLag = 1s;         // later than this, the schedule moves on instead of catching up
+constexpr auto kBitTime = std::chrono::duration<double>(1.0 / 4800);  // the line's speed
+constexpr int kBitsPerByte = 10;           // start bit, 8 data bits, stop bit
 constexpr auto kReaderGrace = 3s;          // a pseudo-terminal's last bytes wait this long for a reader
 constexpr auto kSettle = 50ms;             // for written bytes to reach the pseudo-terminal's input queue
 
@@ -247,16 +250,22 @@ int play(SimulatedController& controller, const Line& line, const SimArguments& 
     const auto start = Clock::now();
     const auto end = args.duration ? start + *args.duration : Clock::time_point::max();
     auto origin = start;  // the model's time zero on the clock
+    auto lineFree = start;  // when the last frame written has left the line
     for (long long frames = 0; !stopRequested && (!args.count || frames < *args.count);) {
         const SimStep step = controller.next();
         if (step.isSilence()) continue;  // the next frame's time already lies beyond it
-        const auto due = origin + step.at;
+        // Frames late by less than kTolerableLag catch up, but no faster than
+        // the line carries them: a pseudo-terminal would take them at once,
+        // where a real line keeps each frame apart from the next.
+        const auto due = std::max(origin + step.at, lineFree);
         if (due >= end) break;
         waitUntil(due);
         const WriteResult result = writeFrame(line, step.frame, end);
         if (result == WriteResult::Failed) return 1;
         if (result == WriteResult::Stopped) break;
         ++frames;
+        lineFree = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                      kBitTime * kBitsPerByte * static_cast<double>(step.frame.size()));
         const auto lag = Clock::now() - due;
         if (lag > kTolerableLag) origin += lag;
     }

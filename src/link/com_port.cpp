@@ -13,15 +13,18 @@ namespace {
 constexpr std::string_view kSection = "ComPort1";
 constexpr int kReadingThreadNice = -10;
 
-// While frames come, the port is looked at this often, well within the
-// shortest gap between two frames at the link's full rate (17 ms)...
-constexpr std::chrono::milliseconds kStreamTick{5};
+// While frames come, the port is looked at this often: well within the
+// shortest gap between two frames at the link's full rate (17 ms), so that
+// two frames are never read as one delivery, while leaving that gap room
+// for the thread to be held up...
+constexpr std::chrono::milliseconds kStreamTick{8};
 // ...until it has been quiet this long: one wake-up through the port's
 // notifier costs as much as this many ticks.
-constexpr int kQuietTicksBeforeWaiting = 20;
-// The owner takes what came in at most this many ticks apart: about as often
-// as a window repaints.
-constexpr int kTicksPerHandOver = 10;
+constexpr int kQuietTicksBeforeWaiting = std::chrono::milliseconds{100} / kStreamTick;
+// The owner takes what came in at most this many ticks apart: a little
+// less often than a window repaints (at most every 50 ms), so that each
+// hand-over is drawn in the turn of the event loop that takes it.
+constexpr int kTicksPerHandOver = std::chrono::milliseconds{56} / kStreamTick;
 constexpr qsizetype kReadChunk = 4096;
 
 QSerialPort::StopBits toQt(StopBits stopBits)

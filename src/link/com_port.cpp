@@ -21,10 +21,11 @@ constexpr std::chrono::milliseconds kStreamTick{8};
 // ...until it has been quiet this long: one wake-up through the port's
 // notifier costs as much as this many ticks.
 constexpr int kQuietTicksBeforeWaiting = std::chrono::milliseconds{100} / kStreamTick;
-// The owner takes what came in at most this many ticks apart: a little
-// less often than a window repaints (at most every 50 ms), so that each
-// hand-over is drawn in the turn of the event loop that takes it.
-constexpr int kTicksPerHandOver = std::chrono::milliseconds{56} / kStreamTick;
+// The owner takes what came in at most this many ticks apart: less often
+// than a window repaints (at most every 50 ms), so that each hand-over is
+// drawn in the turn of the event loop that takes it; at the link's full
+// rate that is 14 pictures a second, each with four or five new samples.
+constexpr int kTicksPerHandOver = std::chrono::milliseconds{72} / kStreamTick;
 constexpr qsizetype kReadChunk = 4096;
 
 QSerialPort::StopBits toQt(StopBits stopBits)

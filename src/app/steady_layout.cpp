@@ -47,15 +47,20 @@ void SteadyLayout::setGeometry(const QRect& rect)
     if (item_) item_->setGeometry(rect.marginsRemoved(contentsMargins()));
 }
 
-SteadyLayout::Hints SteadyLayout::hints() const
+SteadyLayout::Limits SteadyLayout::limits() const
 {
-    return {sizeHint(), minimumSize(), maximumSize(), contentsMargins()};
+    return {maximumSize(), contentsMargins()};
 }
 
+// The request goes on when the widget's limits changed, or when it now needs
+// more room than it has; a reading that fits where the last one was leaves
+// the window alone, also when it is a little narrower.
 void SteadyLayout::invalidate()
 {
-    const Hints now = hints();
-    if (now == laidOut_) return;
+    const Limits now = limits();
+    const QSize needed = sizeHint().expandedTo(minimumSize());
+    const QSize room = geometry().size();
+    if (now == laidOut_ && needed.width() <= room.width() && needed.height() <= room.height()) return;
     laidOut_ = now;
     QLayout::invalidate();
 }

@@ -3,7 +3,8 @@
 // seldom its size: a value panel's reading. Any new text makes a label ask
 // for a new layout, which climbs to the window and lays it all out again
 // (the main window even animates its central widget there). Here that
-// request goes no further when the widget's size hints are what they were.
+// request goes no further while the widget's new size hint and minimum fit
+// the room it has and its other limits stay as they were.
 
 #include <QLayout>
 
@@ -28,17 +29,15 @@ public:
     void invalidate() override;
 
 private:
-    struct Hints {
-        QSize size;
-        QSize minimum;
+    struct Limits {
         QSize maximum;
         QMargins margins;
-        bool operator==(const Hints&) const = default;
+        bool operator==(const Limits&) const = default;
     };
-    Hints hints() const;
+    Limits limits() const;
 
     std::unique_ptr<QLayoutItem> item_;
-    Hints laidOut_;
+    Limits laidOut_;
 };
 
 }  // namespace incubator

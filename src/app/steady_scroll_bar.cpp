@@ -10,6 +10,7 @@
 namespace incubator {
 namespace {
 
+// How far outside the slider's rectangle a style draws its outline.
 constexpr int kOutline = 2;
 // With the slider where it is not pressed, the page areas on either side
 // look the same as the groove.
@@ -89,7 +90,6 @@ void SteadyScrollBar::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.drawPixmap(0, 0, picture(groove_, layer(option, kGroove), rect()));
     if (!painted_.slider.isEmpty()) {
-        // Styles draw the slider's outline just outside its rectangle.
         const QRect area = painted_.slider.adjusted(-kOutline, -kOutline, kOutline, kOutline);
         painter.drawPixmap(area.topLeft(), picture(slider_, layer(option, QStyle::SC_ScrollBarSlider), area));
     }

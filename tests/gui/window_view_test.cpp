@@ -1,6 +1,7 @@
 // What the operator sees of the main window: whole record lines in the
 // history list, a list that keeps to its newest line without repainting its
-// scroll bars for nothing, a floating window that goes when the pointer
+// scroll bars for nothing, value panels whose new readings lay nothing out,
+// a floating window that goes when the pointer
 // goes, and the tray's tooltip on separate lines.
 
 #include "window_fixture.h"
@@ -36,18 +37,21 @@ QPoint pixelOf(TGraphM* chart, double x, double y)
     return QPointF(mapping.toPixelX(x), mapping.toPixelY(y)).toPoint();
 }
 
-// Counts the paint events a widget gets.
-class PaintCounter : public QObject {
+// Counts the events of one type a widget gets.
+class EventCounter : public QObject {
 public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    EventCounter(QWidget* widget, QEvent::Type type) : type_(type) { widget->installEventFilter(this); }
     int count = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint) ++count;
+        if (event->type() == type_) ++count;
         return false;
     }
+
+private:
+    QEvent::Type type_;
 };
 
 // Runs an event loop of its own, as the program's is: it also tells that
@@ -77,6 +81,7 @@ private slots:
     void historyListFollowsItsEndAfterAResize();
     void historyListScrolledBackStaysThere();
     void historyListAppendsWithoutRepaintingItsScrollBars();
+    void valuePanelReadingsThatFitLayNothingOut();
     void floatingWindowGoesWithThePointer_data();
     void floatingWindowGoesWithThePointer();
     void trayTooltipHasOneValuePerLine();
@@ -167,8 +172,8 @@ void WindowViewTest::historyListAppendsWithoutRepaintingItsScrollBars()
     QScrollBar* bar = memo->verticalScrollBar();
     for (int i = 0; i < 2000; ++i) memo->appendLine(kLine);  // the slider at its smallest
     runEventLoop(100);
-    PaintCounter vertical(bar);
-    PaintCounter horizontal(memo->horizontalScrollBar());
+    EventCounter vertical(bar, QEvent::Paint);
+    EventCounter horizontal(memo->horizontalScrollBar(), QEvent::Paint);
 
     for (int pass = 0; pass < 20; ++pass) {
         for (int i = 0; i < 3; ++i) memo->appendLine(kLine);
@@ -183,6 +188,34 @@ void WindowViewTest::historyListAppendsWithoutRepaintingItsScrollBars()
     runEventLoop(50);
     QVERIFY(vertical.count > 0);
     QCOMPARE(horizontal.count, 0);
+}
+
+// A new reading asks for no new layout of the window while it fits the
+// panel, whatever its digits' widths; one that does not fit widens it.
+void WindowViewTest::valuePanelReadingsThatFitLayNothingOut()
+{
+    WindowFixture f;
+    TForm1& w = f.open();
+    showAt(w, QSize(584, 703));
+    auto* panel = f.child<QLabel>("Panel1");
+    auto* t3 = f.child<QLabel>("LbT3HM");
+    const auto show = [panel, t3](const QString& reading) {
+        panel->setText(reading);
+        t3->setText(reading + QStringLiteral("\r\n54%"));
+        runEventLoop(20);
+    };
+    show(QStringLiteral("37,5°C"));  // the first sample lays the panels out
+    EventCounter layouts(&w, QEvent::LayoutRequest);
+
+    const QStringList readings{QStringLiteral("37,1°C"), QStringLiteral("38,8°C"), QStringLiteral("37°C"),
+                               QStringLiteral("11,1°C"), QStringLiteral("30,0°C")};
+    for (const QString& reading : readings) show(reading);
+    QCOMPARE(layouts.count, 0);
+
+    panel->setText(QStringLiteral("-1234,56°C"));
+    runEventLoop(50);
+    QVERIFY2(panel->width() >= panel->sizeHint().width(),
+             qPrintable(QStringLiteral("%1 px for a reading of %2 px").arg(panel->width()).arg(panel->sizeHint().width())));
 }
 
 void WindowViewTest::floatingWindowGoesWithThePointer_data()

@@ -156,7 +156,10 @@ grep -q "	mqtt	MQTT: брокер 127.0.0.1:$port отказал в соедин
 grep -q "	mqtt	MQTT: Файл пароля MQTT $work/readable/password доступен не только владельцу (права 0644).*chmod 600" \
   "$work/readable.events" || fail "no clear line for a password file others may read"
 grep -q "right-one\|not-the-one" "$work"/*.events && fail "a password in an event line"
-[ "$(tr -d '\r' < "$(ls "$work"/wrong/log/*.txt)" | grep -c "^T1=")" -eq 40 ] || fail "recording with a wrong password"
+wrong_day=$(ls "$work"/wrong/log/*.txt)
+wrong_lines=$(tr -d '\r' < "$wrong_day" | grep -c "^T1=" || true)
+[ "$wrong_lines" -eq 40 ] ||
+  fail "recording with a wrong password: $wrong_lines lines for 40 frames, at $(tr -d '\r' < "$wrong_day" | grep -o '[0-9:]*$' | uniq -c | tr -s ' \n' ' ')"
 
 python3 "$here/mqtt_e2e_check.py" "$work/received" "$(ls "$work"/main/log/*.txt)" "$work/main.events" \
   "$work/discovery" "$away_from" "$back_at" "$topic-main" || fail "the published messages"

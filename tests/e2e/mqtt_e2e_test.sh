@@ -103,6 +103,9 @@ start_recorder main
 start_recorder wrong
 start_recorder readable
 await_event main "	mqtt	MQTT: соединение с брокером 127.0.0.1:$port установлено." 1 10
+# Frames sent before a recorder opens its port wait in the pseudo-terminal
+# and reach it as one delivery, which keeps only the first.
+for name in main wrong; do await_event "$name" "	port	Порт \"$work/$name.port\" открыт." 1 10; done
 
 # Four frames a second for 30 s; the broker goes away for a while in between.
 "$bin/incubator-tool" sim --rate 4 --seed 5 --count 120 --scenario excursion --device "$work/main.sim" &

@@ -93,25 +93,26 @@ void SteadyScrollBar::paintEvent(QPaintEvent* event)
         const QRect area = painted_.slider.adjusted(-kOutline, -kOutline, kOutline, kOutline);
         painter.drawPixmap(area.topLeft(), picture(slider_, layer(option, QStyle::SC_ScrollBarSlider), area));
     }
-    painter.drawPixmap(0, 0, picture(buttons_, layer(option, kButtons), rect()));
+    painter.drawPixmap(0, 0, picture(buttons_, layer(option, kButtons), rect(), true));
 }
 
-SteadyScrollBar::PictureKey SteadyScrollBar::pictureKey(const QStyleOptionSlider& option, QSize size) const
+SteadyScrollBar::PictureKey SteadyScrollBar::pictureKey(const QStyleOptionSlider& option, QSize size, bool withEnds) const
 {
     return {size,
             devicePixelRatioF(),
             static_cast<int>(option.state),
             option.palette.cacheKey(),
             style(),
-            painted_.atMinimum,
-            painted_.atMaximum};
+            withEnds && painted_.atMinimum,
+            withEnds && painted_.atMaximum};
 }
 
 // The style's drawing of `area` (in the bar's coordinates) for `option`,
-// drawn again only when something but the slider's place changed.
-const QPixmap& SteadyScrollBar::picture(Picture& cache, const QStyleOptionSlider& option, const QRect& area)
+// drawn again only when something but the slider's place changed; `withEnds`
+// for a layer that shows whether the value is at an end.
+const QPixmap& SteadyScrollBar::picture(Picture& cache, const QStyleOptionSlider& option, const QRect& area, bool withEnds)
 {
-    const PictureKey key = pictureKey(option, area.size());
+    const PictureKey key = pictureKey(option, area.size(), withEnds);
     if (cache.key == key && !cache.pixmap.isNull()) return cache.pixmap;
     cache.key = key;
     cache.pixmap = QPixmap(area.size() * key.pixelRatio);

@@ -42,7 +42,7 @@ private:
         int state = 0;
         qint64 palette = 0;
         const QStyle* style = nullptr;
-        bool atMinimum = false;
+        bool atMinimum = false;  // only the arrow buttons' picture depends on these
         bool atMaximum = false;
         bool operator==(const PictureKey&) const = default;
     };
@@ -54,8 +54,8 @@ private:
     Look look(const QStyleOptionSlider& option) const;
     Look look() const;
     void repaintIfChanged();
-    PictureKey pictureKey(const QStyleOptionSlider& option, QSize size) const;
-    const QPixmap& picture(Picture& cache, const QStyleOptionSlider& option, const QRect& area);
+    PictureKey pictureKey(const QStyleOptionSlider& option, QSize size, bool withEnds) const;
+    const QPixmap& picture(Picture& cache, const QStyleOptionSlider& option, const QRect& area, bool withEnds = false);
 
     Look painted_;
     DeferredCall* check_;

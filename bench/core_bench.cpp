@@ -31,8 +31,8 @@ void BM_FrameToLineAndSample(benchmark::State& state)
     SampleHistory history;
     std::size_t index = 0;
     for (auto _ : state) {
-        const auto delivery = receiver.bytesDelivered(bytes, options.SHT10);
-        const auto decoded = decodeFrame(std::span(delivery.frame).first(delivery.frameLength), options);
+        const auto frames = receiver.bytesDelivered(bytes, options.SHT10);
+        const auto decoded = decodeFrame(frames.front().span(), options);
         std::string line = recordLine(*decoded, kNow);
         history.store(index, decoded->sample());
         index = (index + 1) % HistoryCapacity;

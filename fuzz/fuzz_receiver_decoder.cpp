@@ -35,24 +35,32 @@ using Bytes = std::span<const std::uint8_t>;
 constexpr AlarmThresholds kLimits{390, 350, 385, 345, 70, 40};
 
 // The receiver's rule restated on a growing byte list, to check the frames
-// it hands over and its counters: the first frame-length bytes held make a
-// frame, and the rest of that delivery is lost.
+// it hands over and its counters: every frame-length bytes held make a
+// frame, and the rest of a delivery after a frame with a bad check byte is lost.
 struct ReceiverModel {
     std::vector<std::uint8_t> held;
     std::uint64_t delivered = 0;
     std::uint64_t inFrames = 0;
+    std::uint64_t discarded = 0;
     std::uint64_t dropped = 0;
     std::uint64_t dropEvents = 0;
 
-    std::optional<std::vector<std::uint8_t>> deliver(Bytes bytes, std::size_t length)
+    std::vector<std::vector<std::uint8_t>> deliver(Bytes bytes, std::size_t length)
     {
         delivered += bytes.size();
         held.insert(held.end(), bytes.begin(), bytes.end());
-        if (held.size() < length) return std::nullopt;
-        std::vector<std::uint8_t> frame(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(length));
-        inFrames += length;
-        held.clear();
-        return frame;
+        std::vector<std::vector<std::uint8_t>> frames;
+        while (held.size() >= length) {
+            const auto end = held.begin() + static_cast<std::ptrdiff_t>(length);
+            frames.emplace_back(held.begin(), end);
+            held.erase(held.begin(), end);
+            inFrames += length;
+            if (!checkByteMatches(frames.back())) {
+                discarded += held.size();
+                held.clear();
+            }
+        }
+        return frames;
     }
 
     void drop()
@@ -91,6 +99,7 @@ void checkReceiver(const Session& s)
     FUZZ_CHECK(s.receiver.buffer().count <= kMaxFrameLength);
     FUZZ_CHECK(s.receiver.buffer().count == s.model.held.size());
     FUZZ_CHECK(counters.partialFramesDropped == s.model.dropEvents);
+    FUZZ_CHECK(counters.bytesDiscarded == s.model.discarded);
     FUZZ_CHECK(s.model.delivered ==
                s.model.inFrames + counters.bytesDiscarded + s.model.dropped + s.receiver.buffer().count);
 }
@@ -194,12 +203,12 @@ void storeAndCheck(Session& s, const DecodedSample& d)
     if (s.lineCount > HistoryCapacity - 1) s.lineCount = 0;
 }
 
-void handleFrame(Session& s, const FrameReceiver::Delivery& delivery, const std::vector<std::uint8_t>& expected)
+void handleFrame(Session& s, const ReceivedFrame& received, const std::vector<std::uint8_t>& expected)
 {
-    const Bytes frame = Bytes(delivery.frame).first(delivery.frameLength);
+    const Bytes frame = received.span();
     FUZZ_CHECK(std::equal(frame.begin(), frame.end(), expected.begin(), expected.end()));
     const auto decoded = decodeFrame(frame, s.options);
-    FUZZ_CHECK(decoded.has_value() == delivery.checkByteOk);
+    FUZZ_CHECK(decoded.has_value() == received.checkByteOk);
     if (!decoded) return;
 
     checkDecoded(*decoded, frame, s.options);
@@ -212,13 +221,12 @@ void handleFrame(Session& s, const FrameReceiver::Delivery& delivery, const std:
 void deliver(Session& s, Bytes bytes)
 {
     const std::size_t length = frameLength(s.options.SHT10);
-    const auto delivery = s.receiver.bytesDelivered(bytes, s.options.SHT10);
+    const auto frames = s.receiver.bytesDelivered(bytes, s.options.SHT10);
     const auto expected = s.model.deliver(bytes, length);
-    FUZZ_CHECK(delivery.restartTimers);
-    FUZZ_CHECK(delivery.frameReady == expected.has_value());
-    if (delivery.frameReady) {
-        FUZZ_CHECK(delivery.frameLength == length);
-        handleFrame(s, delivery, *expected);
+    FUZZ_CHECK(frames.size() == expected.size());
+    for (std::size_t i = 0; i < frames.size() && i < expected.size(); ++i) {
+        FUZZ_CHECK(frames[i].length == length);
+        handleFrame(s, frames[i], expected[i]);
     }
 }
 

@@ -79,13 +79,13 @@ int runDecode(const Arguments& args)
             std::cerr << "incubator-tool decode: line " << lineNumber << ": not hexadecimal byte pairs: " << line << "\n";
             return 2;
         }
-        const auto delivery = receiver.bytesDelivered(*bytes, options.SHT10);
-        if (!delivery.frameReady) continue;
-        const auto sample = decodeFrame(std::span(delivery.frame).first(delivery.frameLength), options);
-        if (sample)
-            std::cout << recordLine(*sample, fixedMoment ? *fixedMoment : now()) << '\n';
-        else
-            std::cout << "checksum error\n";
+        for (const ReceivedFrame& frame : receiver.bytesDelivered(*bytes, options.SHT10)) {
+            const auto sample = decodeFrame(frame.span(), options);
+            if (sample)
+                std::cout << recordLine(*sample, fixedMoment ? *fixedMoment : now()) << '\n';
+            else
+                std::cout << "checksum error\n";
+        }
     }
     return 0;
 }

@@ -168,7 +168,7 @@ private:
     void frameRejected() override;
     void showSample(const DecodedSample& sample) override;
     void addLine(const std::string& line, std::size_t index) override;
-    void emptyHistory() override;
+    void emptyHistory(std::size_t keptLines) override;
     void frameFailed() override;
     void noData(const NoDataTick& tick) override;
     void saveReported(const AutomaticSaveReport& report) override;
@@ -195,7 +195,8 @@ private:
     void restoreThresholds(IniFile& ini);
     void recoverUnsavedLines();
     void buildStatisticsCommands();
-    void flushBeforeClosing(bool mayAsk);
+    std::optional<QString> flushPending(bool mayAsk);
+    void setAsideLeftLines(const QString& failure, bool mayShow);
     void applyColours(IniFile& ini);
     void showMainWindow();
     void showBalloonInWindow(const QString& title, const QString& text, int seconds);

@@ -205,23 +205,28 @@ void TForm1::closeEvent(QCloseEvent* event)
     QTimer::singleShot(0, qApp, [status = exitStatus_] { QCoreApplication::exit(status); });
 }
 
+// Lines the day file refuses before the question are asked about; given up
+// on, they stay pending while the question is open, so that Cancel leaves
+// them to the automatic save, in order. Only once the port is closed and
+// what it received is written do the lines left go aside.
 bool TForm1::FormCloseQuery()
 {
-    flushBeforeClosing(true);
+    const bool writtenBefore = !flushPending(true);
     if (Memo1->isModified()) {
         const auto answer = env_.dialogs->ask(this, QStringLiteral("Завершение работы"),
                                               QStringLiteral("Сохранить статистику?"), true);
         if (answer == UserDialogs::Answer::Cancel) return false;
         if (answer == UserDialogs::Answer::Yes) NSave1Click();
     }
-    ComPort1->Close();
+    link_->closePort();
+    if (const auto failure = flushPending(writtenBefore)) setAsideLeftLines(*failure, true);
     return true;
 }
 
 void TForm1::closeWithoutQuestions()
 {
-    flushBeforeClosing(false);
-    ComPort1->Close();
+    link_->closePort();
+    if (const auto failure = flushPending(false)) setAsideLeftLines(*failure, false);
     closing_ = true;
     close();
 }
@@ -237,13 +242,12 @@ void TForm1::startDemo(const QString& portPath)
     if (!ComPort1->Connected()) SpBtnOpenComClick();
 }
 
-// The close path's flush. What still cannot reach the day file after the
-// operator's retries waits in an unsaved-lines file for the next start. The
-// failure is never silent: asked about in a normal close, written to stderr
-// in a stop the system asked for, where no one may answer a box.
-void TForm1::flushBeforeClosing(bool mayAsk)
+// The close path's flush, with what the port's thread read so far. While
+// lines are left and `mayAsk`, the operator may try again. Returns why lines
+// are left, if they are.
+std::optional<QString> TForm1::flushPending(bool mayAsk)
 {
-    link_->ComPort1RxChar();  // what the port's thread read before the close
+    link_->ComPort1RxChar();
     AutomaticSaveReport flushed = pipeline_.flush();
     const auto failure = [&] { return text(closingFlushFailureText(flushed.dayFile, flushed.error)); };
     const QString retryQuestion =
@@ -252,12 +256,20 @@ void TForm1::flushBeforeClosing(bool mayAsk)
     while (!allWritten() && mayAsk &&
            env_.dialogs->retryOrGiveUp(this, QStringLiteral("Сохранение статистики"), failure() + retryQuestion))
         flushed = pipeline_.flush();
-    if (allWritten()) return;
+    if (allWritten()) return std::nullopt;
+    return failure();
+}
 
+// What still cannot reach the day file at close waits in an unsaved-lines
+// file for the next start. The failure is never silent: shown in a normal
+// close when even that file refuses them, written to stderr in a stop the
+// system asked for, where no one may answer a box.
+void TForm1::setAsideLeftLines(const QString& failure, bool mayShow)
+{
     exitStatus_ = 1;
     const SpillResult spill = pipeline_.spillPending();
-    const QString said = failure() + QLatin1Char(' ') + text(spillResultText(spill));
-    if (!mayAsk) qWarning("%s", qUtf8Printable(said));
+    const QString said = failure + QLatin1Char(' ') + text(spillResultText(spill));
+    if (!mayShow) qWarning("%s", qUtf8Printable(said));
     else if (spill.error) env_.dialogs->showError(this, said);
 }
 

@@ -23,13 +23,13 @@ void TForm1::TimerSignalOFFDataTimer() { link_->TimerSignalOFFDataTimer(); }
 
 void TForm1::SpBtnOpenComClick()
 {
-    pipeline_.portOpenedOrClosed();
     // A port lost and being reopened counts as open: "Стоп" ends the retries.
     if (ComPort1->Connected() || ComPort1->Reconnecting()) {
         SpBtnOpenCom->setText(QStringLiteral("Старт"));
-        ComPort1->Close();
+        link_->closePort();
         return;
     }
+    pipeline_.portOpenedOrClosed();
     SpBtnOpenCom->setText(QStringLiteral("Стоп"));
     if (!ComPort1->Open()) {
         SpBtnOpenCom->setText(QStringLiteral("Старт"));
@@ -73,7 +73,7 @@ void TForm1::addLine(const std::string& line, std::size_t index)
     RebuildChart(newest);
 }
 
-void TForm1::emptyHistory() { Memo1->clear(); }
+void TForm1::emptyHistory(std::size_t keptLines) { Memo1->keepNewestLines(static_cast<int>(keptLines)); }
 
 void TForm1::frameFailed() { setStatusText(QStringLiteral("Ошибка в обработке принятых данных!")); }
 

@@ -98,6 +98,19 @@ bool breaksTheLine(QChar c) { return c == QChar::ParagraphSeparator || c == QCha
 
 }  // namespace
 
+void THistoryMemo::keepNewestLines(int count)
+{
+    if (count <= 0) {
+        clear();
+        return;
+    }
+    const int removed = lineCount() - count;
+    if (removed <= 0) return;
+    QTextCursor oldest(document());
+    oldest.setPosition(document()->findBlockByNumber(removed).position(), QTextCursor::KeepAnchor);
+    oldest.removeSelectedText();
+}
+
 void THistoryMemo::replaceLines(const std::vector<std::string>& lines)
 {
     std::string joined;

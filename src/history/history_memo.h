@@ -29,6 +29,8 @@ public:
     // Each line is followed by a break, so that line i of the list is
     // `lines[i]` and the next appended line follows the last.
     void replaceLines(const std::vector<std::string>& lines);
+    // Empties the list but for its newest `count` lines.
+    void keepNewestLines(int count);
     // The 0-based line that holds the caret (the start of the selection).
     int caretLine() const;
 

@@ -1,5 +1,7 @@
 #include "history/sample_history.h"
 
+#include <algorithm>
+
 namespace incubator {
 
 SampleHistory::SampleHistory()
@@ -26,6 +28,20 @@ std::optional<Sample> SampleHistory::at(std::size_t index) const
 {
     if (index >= HistoryCapacity) return std::nullopt;
     return Sample{t1_[index], t2_[index], t3_[index], humidity_[index], heater_[index]};
+}
+
+void SampleHistory::moveToFront(std::size_t first, std::size_t count)
+{
+    if (first == 0 || first >= HistoryCapacity) return;
+    count = std::min(count, HistoryCapacity - first);
+    const auto move = [first, count](auto& entries) {
+        std::copy_n(entries.get() + first, count, entries.get());
+    };
+    move(t1_);
+    move(t2_);
+    move(t3_);
+    move(humidity_);
+    move(heater_);
 }
 
 }  // namespace incubator

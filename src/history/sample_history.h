@@ -30,6 +30,10 @@ public:
     // has no entry, so nothing is written and false is returned.
     bool store(std::size_t index, const Sample& sample);
 
+    // Entries first ... first + count - 1 become entries 0 ... count - 1, as
+    // their lines do when the older lines leave the list.
+    void moveToFront(std::size_t first, std::size_t count);
+
     // The sample at `index`, or nothing at or above the capacity.
     std::optional<Sample> at(std::size_t index) const;
 

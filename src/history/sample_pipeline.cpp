@@ -24,8 +24,7 @@ void SamplePipeline::bytesDelivered(std::span<const std::uint8_t> bytes)
         dataMissing_ = false;
         listener_.dataResumed();
     }
-    const auto delivery = receiver_.bytesDelivered(bytes, runtime_.SHT10);
-    if (delivery.frameReady) frameReceived(std::span(delivery.frame).first(delivery.frameLength));
+    for (const ReceivedFrame& frame : receiver_.bytesDelivered(bytes, runtime_.SHT10)) frameReceived(frame.span());
     noDataLatch_ = false;
 }
 
@@ -56,7 +55,7 @@ void SamplePipeline::appendSample(const DecodedSample& sample)
     listener_.addLine(line, index);
     if (listener_.historyLineCount() >= HistoryCapacity) {
         startFlush();
-        listener_.emptyHistory();
+        listener_.emptyHistory(0);
     }
 }
 
@@ -92,7 +91,7 @@ AutomaticSaveReport SamplePipeline::flush()
 {
     saveAgain_ = false;  // this flush is the one asked for
     if (saving_) runner_->finishCurrent();
-    const SaveJob job = save_.prepare(pendingLogText_, setup_.clock());
+    const SaveJob job = prepareSave();
     return saveDone(job, runSaveJob(job));
 }
 
@@ -107,25 +106,42 @@ void SamplePipeline::startFlush()
         return;
     }
     saving_ = true;
-    runner_->start(save_.prepare(pendingLogText_, setup_.clock()), [this](const SaveJob& job, const SaveOutcome& outcome) {
+    runner_->start(prepareSave(), [this](const SaveJob& job, const SaveOutcome& outcome) {
         saving_ = false;
         saveDone(job, outcome);
         if (std::exchange(saveAgain_, false)) startFlush();
     });
 }
 
+SaveJob SamplePipeline::prepareSave()
+{
+    linesBeforeSave_ = listener_.historyLineCount();
+    return save_.prepare(pendingLogText_, setup_.clock());
+}
+
 AutomaticSaveReport SamplePipeline::saveDone(const SaveJob& job, const SaveOutcome& outcome)
 {
     const AutomaticSaveReport report = save_.apply(pendingLogText_, job, outcome);
-    if (report.dayFileCreated) listener_.emptyHistory();
+    if (report.dayFileCreated) startNewDay();
     listener_.saveReported(report);
     return report;
+}
+
+// The new day's list starts with the lines decoded while its file was being
+// made; their samples move to the front with them. A list emptied meanwhile
+// holds only such lines.
+void SamplePipeline::startNewDay()
+{
+    const std::size_t lines = listener_.historyLineCount();
+    const std::size_t first = lines >= linesBeforeSave_ ? linesBeforeSave_ : 0;
+    if (setup_.samples != nullptr) setup_.samples->moveToFront(first, lines - first);
+    listener_.emptyHistory(lines - first);
 }
 
 RecoveryResult SamplePipeline::recoverUnsavedLines()
 {
     RecoveryResult recovered = incubator::recoverUnsavedLines(setup_.spillFiles, setup_.logFolder, setup_.clock());
-    if (recovered.dayFileCreated) listener_.emptyHistory();
+    if (recovered.dayFileCreated) listener_.emptyHistory(0);
     return recovered;
 }
 

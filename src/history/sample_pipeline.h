@@ -55,8 +55,10 @@ public:
     virtual void showSample(const DecodedSample& sample) = 0;
     // The sample's record line, to be added as history line `index`.
     virtual void addLine(const std::string& line, std::size_t index) = 0;
-    // The history list is to be emptied: its capacity was reached, or a new day began.
-    virtual void emptyHistory() = 0;
+    // The history list is to be emptied but for its newest `keptLines`: its
+    // capacity was reached (none kept), or a new day began (the lines that
+    // came while the new day's file was being made are kept).
+    virtual void emptyHistory(std::size_t keptLines) = 0;
     // Handling a frame failed part way; the steps already done stay done.
     virtual void frameFailed() = 0;
     virtual void noData(const NoDataTick& tick) = 0;
@@ -92,13 +94,13 @@ public:
     SamplePipeline(PipelineSetup setup, const RuntimeSettings& runtime, const AlarmThresholds& thresholds,
                    SampleListener& listener);
 
-    // The port has bytes: a complete frame is decoded. The caller restarts
-    // its silence and no-data timers afterwards.
+    // The port has bytes: every frame they complete is decoded. The caller
+    // restarts its silence and no-data timers afterwards.
     void bytesDelivered(std::span<const std::uint8_t> bytes);
     // Decodes one frame into the history (ParsingUartStr).
     void frameReceived(std::span<const std::uint8_t> frame);
-    // The silence timer fired: true when the caller clears the port's
-    // buffers and stops the silence timer (only while the port is open).
+    // The silence timer fired: true when the caller stops the silence timer
+    // (only while the port is open).
     bool silenceTimerFired(bool portOpen);
     void noDataTimerFired(bool portOpen, const std::string& portName);
     void portOpenedOrClosed();
@@ -126,7 +128,9 @@ public:
 private:
     void appendSample(const DecodedSample& sample);
     void latchAlarms(const DecodedSample& sample);
+    SaveJob prepareSave();
     AutomaticSaveReport saveDone(const SaveJob& job, const SaveOutcome& outcome);
+    void startNewDay();
 
     PipelineSetup setup_;
     const RuntimeSettings& runtime_;
@@ -141,6 +145,7 @@ private:
     std::string pendingLogText_;
     SaveJobRunner* runner_ = nullptr;
     bool saving_ = false;     // a job is with the runner
+    std::size_t linesBeforeSave_ = 0;  // the history's line count when the job in flight was made
     bool saveAgain_ = false;  // a flush was asked for meanwhile
 };
 

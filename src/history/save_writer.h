@@ -7,13 +7,17 @@
 
 #include <QObject>
 
+#include <functional>
 #include <future>
 
 namespace incubator {
 
 class SaveWriter : public QObject, public SaveJobRunner {
 public:
-    explicit SaveWriter(QObject* parent = nullptr) : QObject(parent) {}
+    using Work = std::function<SaveOutcome(const SaveJob&)>;
+
+    // `work` does a job's file work; tests hold it up to play a slow disk.
+    explicit SaveWriter(QObject* parent = nullptr, Work work = runSaveJob);
     // Waits for a job in flight; its outcome is not handed back.
     ~SaveWriter() override;
 
@@ -21,9 +25,13 @@ public:
     void finishCurrent() override;
 
 private:
+    void jobFinished(unsigned job);
+
+    Work work_;
     SaveJob job_;
     Done done_;
     std::future<SaveOutcome> outcome_;
+    unsigned jobsStarted_ = 0;
 };
 
 }  // namespace incubator

@@ -1,32 +1,20 @@
 #include "link/com_port.h"
 
+#include <QFile>
+#include <QMetaObject>
+
 #include <algorithm>
 #include <cerrno>
-#include <sys/resource.h>
-#include <thread>
-#include <unistd.h>
+#include <future>
+#include <poll.h>
+#include <sys/stat.h>
+#include <type_traits>
 #include <utility>
 
 namespace incubator {
 namespace {
 
 constexpr std::string_view kSection = "ComPort1";
-constexpr int kReadingThreadNice = -10;
-
-// While frames come, the port is looked at this often: well within the
-// shortest gap between two frames at the link's full rate (17 ms), so that
-// two frames are never read as one delivery, while leaving that gap room
-// for the thread to be held up...
-constexpr std::chrono::milliseconds kStreamTick{8};
-// ...until it has been quiet this long: one wake-up through the port's
-// notifier costs as much as this many ticks.
-constexpr int kQuietTicksBeforeWaiting = std::chrono::milliseconds{100} / kStreamTick;
-// The owner takes what came in at most this many ticks apart: less often
-// than a window repaints (at most every 50 ms), so that each hand-over is
-// drawn in the turn of the event loop that takes it; at the link's full
-// rate that is 14 pictures a second, each with four or five new samples.
-constexpr int kTicksPerHandOver = std::chrono::milliseconds{72} / kStreamTick;
-constexpr qsizetype kReadChunk = 4096;
 
 QSerialPort::StopBits toQt(StopBits stopBits)
 {
@@ -67,11 +55,45 @@ QSerialPort::DataBits toQtDataBits(int dataBits)
     return static_cast<QSerialPort::DataBits>(std::clamp(dataBits, 5, 8));
 }
 
-// Errors after which the open port no longer works.
-bool meansPortLost(QSerialPort::SerialPortError error)
+// Before opening these are only recorded; open() applies them all.
+void applyLineSettings(QSerialPort& port, const PortSettings& settings)
 {
-    return error == QSerialPort::ReadError || error == QSerialPort::ResourceError ||
-           error == QSerialPort::PermissionError;
+    port.setBaudRate(settings.baudRate);
+    port.setDataBits(toQtDataBits(settings.dataBits));
+    port.setStopBits(toQt(settings.stopBits));
+    port.setParity(toQt(settings.parity));
+    port.setFlowControl(toQt(settings.flowControl));
+}
+
+void applyLineLevels(QSerialPort& port, std::optional<bool> dtr, std::optional<bool> rts)
+{
+    if (!port.isOpen()) return;
+    // Refusals (no modem lines, RTS under hardware flow control) do not
+    // affect reception, so the stale error is cleared and ignored.
+    if (dtr) port.setDataTerminalReady(*dtr);
+    if (rts) port.setRequestToSend(*rts);
+    port.clearError();
+}
+
+// Errors that say nothing about the device: a refused setting, a wait that
+// timed out.
+bool mayMeanPortLost(QSerialPort::SerialPortError error)
+{
+    return error != QSerialPort::NoError && error != QSerialPort::UnsupportedOperationError &&
+           error != QSerialPort::TimeoutError && error != QSerialPort::NotOpenError;
+}
+
+// Qt Serial Port reports a read that found nothing as an error, whether the
+// device hung up or only had nothing to give (a wake-up whose bytes someone
+// else took). Only a hang-up (a USB adapter pulled out, the far end of a
+// pseudo-terminal closed) or a removed device node means the port is gone.
+bool deviceGone(const QSerialPort& port, const QString& path)
+{
+    pollfd watched{static_cast<int>(port.handle()), POLLIN, 0};
+    if (::poll(&watched, 1, 0) < 0) return errno == EBADF;
+    if ((watched.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
+    struct stat node {};
+    return ::stat(QFile::encodeName(path).constData(), &node) != 0 && errno == ENOENT;
 }
 
 }  // namespace
@@ -79,16 +101,23 @@ bool meansPortLost(QSerialPort::SerialPortError error)
 TComPort::TComPort(QObject* parent) : QObject(parent), port_(new QSerialPort)
 {
     thread_.setObjectName(QStringLiteral("serial port"));
-    // A reading thread held up by other work merges two frames into one
-    // delivery; where it may (as root), it runs ahead of ordinary work. On
-    // Linux this applies to the calling thread alone.
-    connect(&thread_, &QThread::started, [] { (void)::setpriority(PRIO_PROCESS, 0, kReadingThreadNice); });
     port_->moveToThread(&thread_);
     thread_.start();
     reconnectTimer_.setInterval(kDefaultReconnectIntervalMs);
     connect(&reconnectTimer_, &QTimer::timeout, this, &TComPort::retryOpen);
     connect(port_, &QSerialPort::readyRead, port_, [this] { readDelivery(); });
     connect(port_, &QSerialPort::errorOccurred, port_, [this](QSerialPort::SerialPortError error) { onErrorOccurred(error); });
+}
+
+// Everything that touches the device runs on its thread; the caller waits
+// for the result.
+template <typename Work>
+auto TComPort::onReadingThread(Work work)
+{
+    std::packaged_task<std::invoke_result_t<Work>()> task(std::move(work));
+    auto result = task.get_future();
+    QMetaObject::invokeMethod(port_, [&task] { task(); }, Qt::QueuedConnection);
+    return result.get();
 }
 
 // The port is closed and handed back on its own thread: its notifiers belong there.
@@ -104,25 +133,11 @@ TComPort::~TComPort()
     delete port_;
 }
 
-// Everything that touches the device runs on its thread; the caller waits.
-template <typename Work>
-void TComPort::onReadingThread(Work work)
-{
-    ++workWaiting_;
-    QMetaObject::invokeMethod(
-        port_,
-        [this, &work] {
-            --workWaiting_;
-            work();
-        },
-        Qt::BlockingQueuedConnection);
-}
-
 void TComPort::setSettings(const PortSettings& settings)
 {
     settings_ = settings;
-    onReadingThread([this] {
-        if (port_->isOpen()) applyLineSettings();
+    onReadingThread([this, settings] {
+        if (port_->isOpen()) applyLineSettings(*port_, settings);
     });
 }
 
@@ -146,13 +161,18 @@ bool TComPort::OpenOrKeepTrying()
     return false;
 }
 
+// What Qt Serial Port read before the close is kept, not dropped: the
+// owner takes it with the deliveries before it.
 void TComPort::Close()
 {
     reconnectTimer_.stop();
     if (!open_) return;
-    onReadingThread([this] { port_->close(); });
+    onReadingThread([this] {
+        keepDelivery(port_->readAll());
+        port_->close();
+        handOver();
+    });
     open_ = false;
-    dropDeliveries();
     emit connectionChanged(false);
 }
 
@@ -163,112 +183,45 @@ QString TComPort::Port() const { return QString::fromStdString(settings_.port); 
 void TComPort::SetDTR(bool on)
 {
     dtr_ = on;
-    onReadingThread([this] { applyLineLevels(); });
+    onReadingThread([this, dtr = dtr_, rts = rts_] { applyLineLevels(*port_, dtr, rts); });
 }
 
 void TComPort::SetRTS(bool on)
 {
     rts_ = on;
-    onReadingThread([this] { applyLineLevels(); });
+    onReadingThread([this, dtr = dtr_, rts = rts_] { applyLineLevels(*port_, dtr, rts); });
 }
 
 std::vector<PortDelivery> TComPort::TakeDeliveries()
 {
-    const QMutexLocker lock(&deliveriesMutex_);
+    const std::lock_guard lock(deliveriesMutex_);
     ownerTold_ = false;
     return std::exchange(deliveries_, {});
 }
 
-void TComPort::ClearBuffers()
-{
-    onReadingThread([this] {
-        if (port_->isOpen()) port_->clear(QSerialPort::AllDirections);
-    });
-}
-
 bool TComPort::openPort()
 {
-    bool opened = false;
-    QString error;
-    onReadingThread([this, &opened, &error] {
-        // QSerialPort maps a bare name to /dev/<name> and takes a path as it is.
-        port_->setPortName(Port());
-        applyLineSettings();
-        opened = port_->open(QIODevice::ReadWrite);
-        if (!opened) {
-            error = port_->errorString();
-            return;
-        }
+    // QSerialPort maps a bare name to /dev/<name> and takes a path as it is.
+    const QString error = onReadingThread([this, name = Port(), settings = settings_, dtr = dtr_, rts = rts_] {
+        port_->setPortName(name);
+        devicePath_ = name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name;
+        applyLineSettings(*port_, settings);
+        if (!port_->open(QIODevice::ReadWrite)) return port_->errorString();
         ++generation_;
         lossPending_ = false;
-        applyLineLevels();
+        applyLineLevels(*port_, dtr, rts);
+        return QString();
     });
+    const bool opened = error.isEmpty();
     lastError_ = opened ? QString() : QStringLiteral("Cannot open port %1: %2").arg(Port(), error);
-    if (opened) {
-        dropDeliveries();
-        open_ = true;
-    }
+    open_ = opened;
     return opened;
 }
 
-// Before opening these are only recorded; open() applies them all.
-void TComPort::applyLineSettings()
-{
-    port_->setBaudRate(settings_.baudRate);
-    port_->setDataBits(toQtDataBits(settings_.dataBits));
-    port_->setStopBits(toQt(settings_.stopBits));
-    port_->setParity(toQt(settings_.parity));
-    port_->setFlowControl(toQt(settings_.flowControl));
-}
-
-void TComPort::applyLineLevels()
-{
-    if (!port_->isOpen()) return;
-    // Refusals (no modem lines, RTS under hardware flow control) do not
-    // affect reception, so the stale error is cleared and ignored.
-    if (dtr_) port_->setDataTerminalReady(*dtr_);
-    if (rts_) port_->setRequestToSend(*rts_);
-    port_->clearError();
-}
-
-// On the reading thread, woken by the port's notifier: the first frame
-// after a quiet spell goes to the owner at once.
+// On the reading thread, woken by the port's notifier.
 void TComPort::readDelivery()
 {
     keepDelivery(port_->readAll());
-    handOver();
-    followStream();
-}
-
-// On the reading thread. Waking a waiting reader through the terminal layer
-// can cost the kernel several times the handling of the frame it brings (a
-// pseudo-terminal on a virtual machine: up to ten times), so at the link's
-// full rate waking for every frame would cost more than all the rest. While frames keep coming, the thread sleeps a short
-// tick and reads what has arrived meanwhile (the descriptor does not block),
-// and goes back to the notifier when the port has been quiet for a while
-// (a hang-up reads as quiet too, and the notifier then reports it), when a
-// read fails, or when work for the port is queued.
-// A tick shorter than the gap between two frames keeps them apart, as
-// waking for each would. The owner is woken once for the deliveries of a
-// few ticks, each with the time it arrived.
-void TComPort::followStream()
-{
-    int quietTicks = 0;
-    QByteArray buffer(kReadChunk, Qt::Uninitialized);
-    for (int tick = 1; quietTicks < kQuietTicksBeforeWaiting && workWaiting_ == 0 && port_->isOpen() && !lossPending_;
-         ++tick) {
-        std::this_thread::sleep_for(kStreamTick);
-        const ssize_t count = ::read(static_cast<int>(port_->handle()), buffer.data(), buffer.size());
-        if (count > 0) {
-            keepDelivery(buffer.first(count));
-            quietTicks = 0;
-        } else if (count == 0 || errno == EAGAIN || errno == EINTR) {
-            ++quietTicks;  // a raw terminal answers "nothing" with 0, as a hung-up one does
-        } else {
-            break;  // a read error: the notifier reports it to the port
-        }
-        if (tick % kTicksPerHandOver == 0) handOver();
-    }
     handOver();
 }
 
@@ -276,7 +229,7 @@ void TComPort::followStream()
 void TComPort::keepDelivery(QByteArray bytes)
 {
     if (bytes.isEmpty()) return;
-    const QMutexLocker lock(&deliveriesMutex_);
+    const std::lock_guard lock(deliveriesMutex_);
     deliveries_.push_back({std::move(bytes), std::chrono::steady_clock::now()});
 }
 
@@ -284,22 +237,30 @@ void TComPort::keepDelivery(QByteArray bytes)
 void TComPort::handOver()
 {
     {
-        const QMutexLocker lock(&deliveriesMutex_);
+        const std::lock_guard lock(deliveriesMutex_);
         if (deliveries_.empty() || ownerTold_) return;
         ownerTold_ = true;
     }
     QMetaObject::invokeMethod(this, &TComPort::RxChar, Qt::QueuedConnection);
 }
 
+// On the reading thread.
 void TComPort::onErrorOccurred(QSerialPort::SerialPortError error)
 {
-    if (!meansPortLost(error) || !port_->isOpen() || lossPending_) return;
+    if (!mayMeanPortLost(error) || !port_->isOpen() || lossPending_) return;
+    if (!deviceGone(*port_, devicePath_)) {
+        // Reading on: a read of the buffer also wakes the notifier again
+        // where Qt Serial Port stopped it.
+        port_->clearError();
+        readDelivery();
+        return;
+    }
     // A lost port keeps reporting the error on every turn of the event loop
     // while it stays open, so it must be closed; not from inside its own
     // notification, though, hence queued.
     lossPending_ = true;
-    const unsigned generation = generation_;
-    QMetaObject::invokeMethod(port_, [this, generation] { dropLostPort(generation); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(port_, [this, generation = generation_] { dropLostPort(generation); },
+                              Qt::QueuedConnection);
 }
 
 // On the reading thread; the owner's thread learns of it after the
@@ -307,13 +268,16 @@ void TComPort::onErrorOccurred(QSerialPort::SerialPortError error)
 void TComPort::dropLostPort(unsigned generation)
 {
     if (generation != generation_ || !port_->isOpen()) return;  // closed or reopened meanwhile
+    keepDelivery(port_->readAll());
     port_->close();
+    handOver();
     QMetaObject::invokeMethod(this, [this, generation] { portLost(generation); }, Qt::QueuedConnection);
 }
 
 void TComPort::portLost(unsigned generation)
 {
-    if (generation != generation_ || !open_) return;  // the operator closed it meanwhile
+    if (!open_ || !onReadingThread([this, generation] { return generation == generation_; }))
+        return;  // the operator closed or reopened it meanwhile
     open_ = false;
     reconnectTimer_.start();
     emit connectionChanged(false);
@@ -326,12 +290,6 @@ void TComPort::retryOpen()
     reconnectTimer_.stop();
     emit connectionChanged(true);
     emit linkRestored();
-}
-
-void TComPort::dropDeliveries()
-{
-    const QMutexLocker lock(&deliveriesMutex_);
-    deliveries_.clear();
 }
 
 }  // namespace incubator

@@ -1,31 +1,26 @@
 #pragma once
 // The main window's serial port over Qt Serial Port. The port is read on a
-// thread of its own, so that a busy receiving thread cannot merge two
-// deliveries into one: each delivery is kept apart with the time it arrived
-// and handed over to the thread that owns this object. While frames keep
-// coming, that thread looks at the port on a short tick of its own instead
-// of being woken for each frame, and hands what it read over a few frames
-// at a time (see followStream). Besides open, close,
-// read and the modem lines it survives a port that vanishes while open (a
-// USB adapter pulled out, the far end of a pseudo-terminal hung up): the
-// port is closed and reopened every few seconds until it is back or the
-// operator closes it.
+// thread of its own, through Qt Serial Port's own notifications: each
+// delivery is kept with the time it arrived, so that the silence rule
+// follows the line and not how busy the owner's thread is, and handed over
+// to the thread that owns this object. Besides open, close, read and the
+// modem lines it survives a port that vanishes while open (a USB adapter
+// pulled out, the far end of a pseudo-terminal hung up): the port is closed
+// and reopened every few seconds until it is back or the operator closes it.
 
 #include "settings/port_settings.h"
 
 #include <QByteArray>
-#include <QMutex>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
 #include <QThread>
 #include <QTimer>
 
-#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <optional>
 #include <vector>
-
 
 namespace incubator {
 
@@ -61,8 +56,8 @@ public:
     // Opens the port as Open() does; when it cannot be opened, tries again
     // at the reconnection interval until it opens (linkRestored) or Close().
     bool OpenOrKeepTrying();
-    // Closes the port and ends any reconnection attempts; deliveries not yet
-    // taken are dropped.
+    // Closes the port and ends any reconnection attempts. What the port had
+    // received stays waiting for TakeDeliveries.
     void Close();
     bool Connected() const { return open_; }
     // True from the loss of an open port until it is reopened or closed.
@@ -79,11 +74,10 @@ public:
 
     // The deliveries waiting, oldest first.
     std::vector<PortDelivery> TakeDeliveries();
-    // Discards the input and output buffers of the port.
-    void ClearBuffers();
 
     void setReconnectInterval(int milliseconds) { reconnectTimer_.setInterval(milliseconds); }
-    // The device as the reading thread has set it up, for reading its line parameters.
+    // The device as the reading thread has set it up, for reading its line
+    // parameters after a call of this object has returned.
     const QSerialPort& serialPort() const { return *port_; }
 
 signals:
@@ -97,33 +91,29 @@ signals:
 
 private:
     template <typename Work>
-    void onReadingThread(Work work);
+    auto onReadingThread(Work work);
     bool openPort();
-    void applyLineSettings();
-    void applyLineLevels();
     void readDelivery();
-    void followStream();
     void keepDelivery(QByteArray bytes);
     void handOver();
     void onErrorOccurred(QSerialPort::SerialPortError error);
     void dropLostPort(unsigned generation);
     void portLost(unsigned generation);
     void retryOpen();
-    void dropDeliveries();
 
     QThread thread_;
     QSerialPort* port_;  // lives on thread_
+    QString devicePath_;  // on thread_: the node of the port opened last
     QTimer reconnectTimer_{this};
     PortSettings settings_;
     std::optional<bool> dtr_;
     std::optional<bool> rts_;
     QString lastError_;
     bool open_ = false;
-    unsigned generation_ = 0;   // counts the opens, so that a late loss of an earlier one is ignored
+    unsigned generation_ = 0;   // on thread_: counts the opens, so that a late loss of an earlier one is ignored
     bool lossPending_ = false;  // on thread_: a lost port waits for its queued close
-    std::atomic<int> workWaiting_{0};  // calls queued for thread_, which followStream leaves to them
 
-    QMutex deliveriesMutex_;
+    std::mutex deliveriesMutex_;
     std::vector<PortDelivery> deliveries_;
     bool ownerTold_ = false;  // RxChar is on its way for the deliveries waiting
 };

@@ -4,28 +4,37 @@
 
 namespace incubator {
 
-FrameReceiver::Delivery FrameReceiver::bytesDelivered(std::span<const std::uint8_t> bytes, bool sht10)
+std::vector<ReceivedFrame> FrameReceiver::bytesDelivered(std::span<const std::uint8_t> bytes, bool sht10)
 {
-    Delivery delivery;
     const std::size_t length = frameLength(sht10);
-    const std::size_t room = buffer_.bytes.size() - buffer_.count;
-    const std::size_t taken = std::min(room, bytes.size());
-    std::copy_n(bytes.begin(), taken, buffer_.bytes.begin() + static_cast<std::ptrdiff_t>(buffer_.count));
-    buffer_.count += taken;
-    std::size_t discarded = bytes.size() - taken;
+    std::vector<ReceivedFrame> frames;
+    for (;;) {
+        // Bytes held from a 9-byte frame stay when the length falls to 8.
+        const std::size_t wanted = length - std::min(buffer_.count, length);
+        const std::size_t taken = std::min(wanted, bytes.size());
+        std::copy_n(bytes.begin(), taken, buffer_.bytes.begin() + static_cast<std::ptrdiff_t>(buffer_.count));
+        buffer_.count += taken;
+        bytes = bytes.subspan(taken);
+        if (buffer_.count < length) break;
 
-    if (buffer_.count >= length) {
-        discarded += buffer_.count - length;
-        buffer_.count = 0;
-        delivery.frameReady = true;
-        delivery.frame = buffer_.bytes;
-        delivery.frameLength = length;
-        delivery.checkByteOk = checkByteMatches(std::span<const std::uint8_t>(delivery.frame).first(length));
-        ++counters_.framesHandedOver;
-        if (!delivery.checkByteOk) ++counters_.checkByteFailures;
+        frames.push_back(takeFrame(length));
+        if (!frames.back().checkByteOk) {
+            counters_.bytesDiscarded += bytes.size();
+            break;
+        }
+        if (bytes.empty()) break;
     }
-    counters_.bytesDiscarded += discarded;
-    return delivery;
+    return frames;
+}
+
+ReceivedFrame FrameReceiver::takeFrame(std::size_t length)
+{
+    ReceivedFrame frame{buffer_.bytes, length, false};
+    frame.checkByteOk = checkByteMatches(frame.span());
+    buffer_.count = 0;
+    ++counters_.framesHandedOver;
+    if (!frame.checkByteOk) ++counters_.checkByteFailures;
+    return frame;
 }
 
 bool FrameReceiver::silenceTimerFired(bool portOpen)

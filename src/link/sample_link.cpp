@@ -64,14 +64,20 @@ void SampleLink::deliver(const PortDelivery& delivery)
 }
 
 // A tick may come before deliveries that arrived in time but wait to be
-// handled: they go first, and restart the timers.
+// handled: they go first, and restart the timers. The port's own buffers
+// are left alone: whatever waits there arrived after the silence began and
+// is the start of the next frame.
 void SampleLink::TimerResetRxUartTimer()
 {
     if (handleDeliveries()) return;
-    if (pipeline_.silenceTimerFired(port_.Connected())) {
-        port_.ClearBuffers();
-        TimerResetRxUart->stop();
-    }
+    if (pipeline_.silenceTimerFired(port_.Connected())) TimerResetRxUart->stop();
+}
+
+void SampleLink::closePort()
+{
+    port_.Close();
+    handleDeliveries();
+    pipeline_.portOpenedOrClosed();
 }
 
 void SampleLink::TimerSignalOFFDataTimer()

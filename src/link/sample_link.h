@@ -29,6 +29,9 @@ public:
     void ComPort1RxChar();
     void TimerResetRxUartTimer();
     void TimerSignalOFFDataTimer();
+    // Closes the port; what it received before is handled, then the frame
+    // being collected is dropped.
+    void closePort();
     // Setting the interval restarts the save timer; 0 stops it.
     void setAutoSaveMinutes(int minutes);
 

@@ -80,8 +80,7 @@ void Recorder::readConfiguration()
 
 void Recorder::openPort()
 {
-    port_->Close();
-    pipeline_.portOpenedOrClosed();
+    link_->closePort();
     port_->SetDTR(true);
     port_->SetRTS(false);
     if (port_->OpenOrKeepTrying()) say(kPortChannel, portOpenedText(portName()));
@@ -103,9 +102,8 @@ void Recorder::acknowledgeAlarms()
 
 int Recorder::stop()
 {
-    link_->ComPort1RxChar();  // what the port's thread read before the stop
+    link_->closePort();
     const AutomaticSaveReport flushed = pipeline_.flush();
-    port_->Close();
     int status = 0;
     if (!pipeline_.pendingLogText().empty()) {
         const SpillResult spill = pipeline_.spillPending();

@@ -52,7 +52,7 @@ private:
     void frameRejected() override;
     void showSample(const DecodedSample&) override {}
     void addLine(const std::string& line, std::size_t index) override;
-    void emptyHistory() override { lineCount_ = 0; }
+    void emptyHistory(std::size_t keptLines) override { lineCount_ = keptLines; }
     void frameFailed() override;
     void noData(const NoDataTick& tick) override;
     void saveReported(const AutomaticSaveReport& report) override;

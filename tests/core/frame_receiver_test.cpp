@@ -2,35 +2,57 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 namespace incubator {
 namespace {
 
-std::vector<std::uint8_t> plainFrame()
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes plainFrame()
 {
     const auto frame = encodeFrame(0x12, 600, 585, 542, 0, false);
     return {frame.begin(), frame.begin() + kPlainFrameLength};
 }
 
-std::vector<std::uint8_t> slice(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t count)
+Bytes badFrame()
+{
+    Bytes frame = plainFrame();
+    frame.back() ^= 0x01;
+    return frame;
+}
+
+Bytes slice(const Bytes& bytes, std::size_t from, std::size_t count)
 {
     return {bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(from + count)};
+}
+
+Bytes join(std::initializer_list<Bytes> parts)
+{
+    Bytes bytes;
+    for (const Bytes& part : parts) bytes.insert(bytes.end(), part.begin(), part.end());
+    return bytes;
+}
+
+std::vector<bool> checkBytesOk(const std::vector<ReceivedFrame>& frames)
+{
+    std::vector<bool> ok;
+    for (const ReceivedFrame& frame : frames) ok.push_back(frame.checkByteOk);
+    return ok;
 }
 
 TEST(FrameReceiver, FrameSplitFivePlusThree)
 {
     FrameReceiver receiver;
     const auto frame = plainFrame();
-    const auto first = receiver.bytesDelivered(slice(frame, 0, 5), false);
-    EXPECT_FALSE(first.frameReady);
-    EXPECT_TRUE(first.restartTimers);
+    EXPECT_TRUE(receiver.bytesDelivered(slice(frame, 0, 5), false).empty());
     EXPECT_EQ(receiver.buffer().count, 5u);
 
     const auto second = receiver.bytesDelivered(slice(frame, 5, 3), false);
-    ASSERT_TRUE(second.frameReady);
-    EXPECT_TRUE(second.checkByteOk);
-    EXPECT_EQ(std::vector<std::uint8_t>(second.frame.begin(), second.frame.begin() + 8), frame);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_TRUE(second[0].checkByteOk);
+    EXPECT_EQ(Bytes(second[0].span().begin(), second[0].span().end()), frame);
     EXPECT_EQ(receiver.buffer().count, 0u);
     EXPECT_EQ(receiver.counters().framesHandedOver, 1u);
 }
@@ -43,9 +65,7 @@ TEST(FrameReceiver, SilenceDropsAPartialFrame)
     EXPECT_TRUE(receiver.silenceTimerFired(true));
     EXPECT_EQ(receiver.counters().partialFramesDropped, 1u);
 
-    const auto whole = receiver.bytesDelivered(frame, false);
-    ASSERT_TRUE(whole.frameReady);
-    EXPECT_TRUE(whole.checkByteOk);
+    EXPECT_EQ(checkBytesOk(receiver.bytesDelivered(frame, false)), std::vector<bool>{true});
 }
 
 TEST(FrameReceiver, SilenceWithThePortClosedDoesNothing)
@@ -56,42 +76,71 @@ TEST(FrameReceiver, SilenceWithThePortClosedDoesNothing)
     EXPECT_EQ(receiver.buffer().count, 5u);
 }
 
-TEST(FrameReceiver, WithoutSilenceTheStreamMisaligns)
+TEST(FrameReceiver, WithoutSilenceTheStreamMisalignsUntilTheNextDelivery)
 {
-    // Without the reset the rest of a frame becomes the start of the next.
+    // Without the reset the rest of a frame becomes the start of the next;
+    // its check byte fails and the rest of that delivery is dropped, so the
+    // next delivery starts on a frame boundary again.
     FrameReceiver receiver;
     const auto frame = plainFrame();
     receiver.bytesDelivered(slice(frame, 0, 5), false);
-    const auto misaligned = receiver.bytesDelivered(frame, false);
-    ASSERT_TRUE(misaligned.frameReady);
-    EXPECT_FALSE(misaligned.checkByteOk);
+    EXPECT_EQ(checkBytesOk(receiver.bytesDelivered(frame, false)), std::vector<bool>{false});
     EXPECT_EQ(receiver.counters().checkByteFailures, 1u);
     EXPECT_EQ(receiver.counters().bytesDiscarded, 5u);
+    EXPECT_EQ(receiver.buffer().count, 0u);
+
+    EXPECT_EQ(checkBytesOk(receiver.bytesDelivered(frame, false)), std::vector<bool>{true});
 }
 
-TEST(FrameReceiver, TwoFramesInOneDeliveryGiveOne)
+// A late reader, or a USB adapter that batches bytes, hands over several
+// frames at once: every frame after one with a good check byte is kept.
+TEST(FrameReceiver, DeliveriesOfSeveralFrames)
 {
-    FrameReceiver receiver;
-    auto twoFrames = plainFrame();
-    const auto second = plainFrame();
-    twoFrames.insert(twoFrames.end(), second.begin(), second.end());
+    const auto good = plainFrame();
+    const auto bad = badFrame();
+    struct Case {
+        const char* what;
+        Bytes delivery;
+        std::vector<bool> checkBytesOk;  // of the frames handed over
+        std::size_t held;                // bytes left for the next frame
+        std::uint64_t discarded;
+    };
+    const Case cases[] = {
+        {"two frames", join({good, good}), {true, true}, 0, 0},
+        {"three frames", join({good, good, good}), {true, true, true}, 0, 0},
+        {"two frames and the start of a third", join({good, good, slice(good, 0, 3)}), {true, true}, 3, 0},
+        {"a bad frame drops the rest", join({bad, good}), {false}, 0, 8},
+        {"a good frame, then a bad one", join({good, bad, good, slice(good, 0, 2)}), {true, false}, 0, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FrameReceiver receiver;
+        EXPECT_EQ(checkBytesOk(receiver.bytesDelivered(c.delivery, false)), c.checkBytesOk);
+        EXPECT_EQ(receiver.buffer().count, c.held);
+        EXPECT_EQ(receiver.counters().bytesDiscarded, c.discarded);
+        EXPECT_EQ(receiver.counters().framesHandedOver, c.checkBytesOk.size());
+    }
+}
 
-    const auto delivery = receiver.bytesDelivered(twoFrames, false);
-    EXPECT_TRUE(delivery.frameReady);
-    EXPECT_EQ(receiver.buffer().count, 0u);
-    EXPECT_EQ(receiver.counters().framesHandedOver, 1u);
-    EXPECT_EQ(receiver.counters().bytesDiscarded, 8u);
+TEST(FrameReceiver, AFrameSplitAcrossMergedDeliveriesStaysWhole)
+{
+    // 5 bytes, then the last 3 with the whole next frame behind them.
+    FrameReceiver receiver;
+    const auto frame = plainFrame();
+    receiver.bytesDelivered(slice(frame, 0, 5), false);
+    const auto frames = receiver.bytesDelivered(join({slice(frame, 5, 3), frame}), false);
+    EXPECT_EQ(checkBytesOk(frames), (std::vector<bool>{true, true}));
 }
 
 TEST(FrameReceiver, Sht10FrameNeedsNineBytes)
 {
     FrameReceiver receiver;
     const auto frame = encodeFrame(0x02, 600, 600, 290, 55, true);
-    EXPECT_FALSE(receiver.bytesDelivered(std::span(frame).first(8), true).frameReady);
+    EXPECT_TRUE(receiver.bytesDelivered(std::span(frame).first(8), true).empty());
     const auto ninth = receiver.bytesDelivered(std::span(frame).subspan(8, 1), true);
-    ASSERT_TRUE(ninth.frameReady);
-    EXPECT_EQ(ninth.frameLength, 9u);
-    EXPECT_TRUE(ninth.checkByteOk);
+    ASSERT_EQ(ninth.size(), 1u);
+    EXPECT_EQ(ninth[0].length, 9u);
+    EXPECT_TRUE(ninth[0].checkByteOk);
 }
 
 TEST(FrameReceiver, LengthFollowsTheFlagAtEachDelivery)
@@ -102,9 +151,9 @@ TEST(FrameReceiver, LengthFollowsTheFlagAtEachDelivery)
     const auto frame = plainFrame();
     receiver.bytesDelivered(slice(frame, 0, 7), true);
     const auto delivery = receiver.bytesDelivered(slice(frame, 7, 1), false);
-    ASSERT_TRUE(delivery.frameReady);
-    EXPECT_EQ(delivery.frameLength, 8u);
-    EXPECT_TRUE(delivery.checkByteOk);
+    ASSERT_EQ(delivery.size(), 1u);
+    EXPECT_EQ(delivery[0].length, 8u);
+    EXPECT_TRUE(delivery[0].checkByteOk);
 }
 
 TEST(FrameReceiver, NoDataTickAndPortChangesEmptyTheBuffer)

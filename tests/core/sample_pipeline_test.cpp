@@ -45,10 +45,10 @@ public:
         calls.push_back("line " + std::to_string(index));
         lines.push_back(line);
     }
-    void emptyHistory() override
+    void emptyHistory(std::size_t keptLines) override
     {
-        calls.push_back("empty");
-        lines.clear();
+        calls.push_back(keptLines == 0 ? "empty" : "empty but " + std::to_string(keptLines));
+        lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(std::min(keptLines, lines.size())));
         extraLines = 0;
     }
     void frameFailed() override { calls.push_back("failed"); }
@@ -123,18 +123,19 @@ TEST_F(SamplePipelineTest, AFrameInTwoDeliveriesBecomesOneLineSampleAndPendingLi
     EXPECT_EQ(pipeline().receiverCounters().framesHandedOver, 1u);
 }
 
-TEST_F(SamplePipelineTest, FrameLengthFollowsTheSht10FlagAndASecondFrameInADeliveryIsDropped)
+TEST_F(SamplePipelineTest, FrameLengthFollowsTheSht10FlagAndEveryFrameOfADeliveryIsKept)
 {
     auto two = frame();
     const auto second = frame(560);
     two.insert(two.end(), second.begin(), second.end());
     deliver(two);
-    EXPECT_EQ(listener.lines.size(), 1u);
+    ASSERT_EQ(listener.lines.size(), 2u);
+    EXPECT_EQ(listener.lines[1].substr(0, 7), "T1=35,0");
 
     runtime.SHT10 = true;
     deliver(frame(600, 0x12, true, 55));  // an eight-byte plain frame would wait for a ninth byte
-    ASSERT_EQ(listener.lines.size(), 2u);
-    EXPECT_EQ(listener.lines[1].substr(0, 30), "T1=37,5  T2=36,5  T3=54,2  HM=");
+    ASSERT_EQ(listener.lines.size(), 3u);
+    EXPECT_EQ(listener.lines[2].substr(0, 30), "T1=37,5  T2=36,5  T3=54,2  HM=");
 }
 
 TEST_F(SamplePipelineTest, ABadCheckByteChangesNothingButIsSaid)
@@ -335,6 +336,33 @@ TEST_F(SamplePipelineTest, LinesArrivingWhileAWriteIsInFlightStayPendingForTheNe
     EXPECT_EQ(runner.started, 2);
     EXPECT_EQ(dayFile(), "\r\n" + kLine + "\r\n" + kLine + "\r\n" + kLine);
     EXPECT_TRUE(pipeline().pendingLogText().empty());
+}
+
+// The first flush of a day makes the day's file and empties the list; lines
+// decoded while that write was in flight belong to the new day and stay,
+// their samples moved to the front with them.
+TEST_F(SamplePipelineTest, ANewDaysListKeepsTheLinesDecodedWhileItsFileWasMade)
+{
+    runtime.AutoSaveMinutes = 10;
+    HeldRunner runner;
+    pipeline().writeSavesWith(&runner);
+    deliver(frame(600));
+    deliver(frame(610));
+    pipeline().startFlush();
+    deliver(frame(620));
+    deliver(frame(630));
+
+    runner.finishCurrent();
+    ASSERT_TRUE(listener.reports.at(0).dayFileCreated);
+    ASSERT_EQ(listener.lines.size(), 2u);
+    EXPECT_EQ(listener.lines[0].substr(0, 7), "T1=38,7");
+    EXPECT_EQ(listener.lines[1].substr(0, 7), "T1=39,4");
+    EXPECT_EQ(samples.at(0)->t1, 38.7);
+    EXPECT_EQ(samples.at(1)->t1, 39.4);
+
+    deliver(frame(640));  // the next line follows them
+    EXPECT_EQ(listener.calls.back(), "line 2");
+    EXPECT_EQ(samples.at(2)->t1, 40.0);
 }
 
 }  // namespace

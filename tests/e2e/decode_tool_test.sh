@@ -23,10 +23,12 @@ expect "5 + 3 bytes, then 5 bytes and a silence, then a whole frame" \
   "T1=37,5  T2=36,5  T3=33,9  HM=75  OUT=_2__5___  14.12.26 16:54:36
 T1=37,5  T2=36,5  T3=33,9  HM=75  OUT=_2__5___  14.12.26 16:54:36" \
   "$(printf '12 58 02 49 02\n1E 02 1F\n12 58 02 49 02\n\n12 58 02 49 02 1E 02 1F\n' | "$tool" decode --at "$at")"
-expect "two frames in one delivery give one line; a bad check byte" \
+expect "two frames in one delivery give two lines; a bad check byte drops the rest of its delivery" \
   "T1=37,5  T2=36,5  T3=33,9  HM=75  OUT=_2__5___  14.12.26 16:54:36
-checksum error" \
-  "$(printf '12580249021E021F12580249021E021F\n12 58 02 49 02 1E 02 1E\n' | "$tool" decode --at "$at")"
+T1=37,5  T2=36,5  T3=33,9  HM=75  OUT=_2__5___  14.12.26 16:54:36
+checksum error
+T1=37,5  T2=36,5  T3=33,9  HM=75  OUT=_2__5___  14.12.26 16:54:36" \
+  "$(printf '12580249021E021F12580249021E021F\n12 58 02 49 02 1E 02 1E 12 58\n12 58 02 49 02 1E 02 1F\n' | "$tool" decode --at "$at")"
 expect "SHT10 frame: the ninth byte completes it" \
   "T1=37,5  T2=37,5  T3=29,0  HM=0  OUT=________  14.12.26 16:54:36" \
   "$(printf '00 58 02 58 02 22 01 00\n23\n' | "$tool" decode --sht10 --at "$at")"

@@ -143,7 +143,8 @@ class ComPortTest : public QObject {
 private slots:
     void receivesBytesWithModemLinesSetOnPty();
     void deliveriesStayApartWhileOwnerIsBusy();
-    void streamAtFullRateIsReadFrameByFrameAndHandedOverInGroups();
+    void streamAtFullRateIsReadFrameByFrame();
+    void aReadThatFindsNothingIsNoLoss();
     void openingMissingDeviceFails_data();
     void openingMissingDeviceFails();
     void appliesLineSettings_data();
@@ -204,20 +205,19 @@ void ComPortTest::deliveriesStayApartWhileOwnerIsBusy()
     QVERIFY(reception.inOrder);
     QVERIFY(reception.lastArrival < handled);
 
-    // Deliveries not yet taken when the port closes are dropped.
+    // What the port received before it closed is still handed over.
     QVERIFY(pair.write("\x07"));
     QThread::msleep(100);
     port.Close();
-    QTest::qWait(50);
-    QCOMPARE(reception.count, 2);
+    QTRY_COMPARE(reception.bytes, QByteArray("\x01\x02\x03\x04\x05\x06\x07"));
 }
 
 // Frames at the link's full rate, one every 17 ms from the far end while
-// the owner's event loop runs: each arrives as a delivery of its own, yet the
-// owner is woken for a few at a time. Work queued for the port meanwhile
-// (here the modem lines) is done without losing a frame, and a hang-up in
-// the middle of the stream is noticed.
-void ComPortTest::streamAtFullRateIsReadFrameByFrameAndHandedOverInGroups()
+// the owner's event loop runs: each arrives as a delivery of its own, with
+// its time. Work queued for the port meanwhile (here the modem lines) is
+// done without losing a frame, and a hang-up in the middle of the stream is
+// noticed.
+void ComPortTest::streamAtFullRateIsReadFrameByFrame()
 {
     constexpr int kFrames = 60;
     PtyPair pair;
@@ -226,7 +226,6 @@ void ComPortTest::streamAtFullRateIsReadFrameByFrameAndHandedOverInGroups()
     port.setSettings(settingsFor(pair.portPath()));
     QVERIFY(port.Open());
     Reception reception(port);
-    QSignalSpy told(&port, &TComPort::RxChar);
     QSignalSpy lost(&port, &TComPort::linkLost);
 
     QByteArray sent;
@@ -244,10 +243,9 @@ void ComPortTest::streamAtFullRateIsReadFrameByFrameAndHandedOverInGroups()
 
     QCOMPARE(reception.bytes, sent);
     QVERIFY(reception.inOrder);
-    // A reader held up past the gap between two frames would merge them;
-    // allow a couple on a loaded machine.
+    // A reader held up past the gap between two frames merges them (which
+    // loses nothing, but blurs their times); a couple on a loaded machine.
     QVERIFY2(reception.count >= kFrames - 2, qPrintable(QString::number(reception.count)));
-    QVERIFY2(told.count() <= kFrames / 2, qPrintable(QString::number(told.count())));
 
     pair.stop();  // while the reader still follows the stream
     QTRY_COMPARE(lost.count(), 1);
@@ -404,6 +402,32 @@ void ComPortTest::lostPortIsClosedAndReopened()
     QCOMPARE(changes.at(1).at(0).toBool(), true);
     QCOMPARE(lost.count(), 1);
 
+    QVERIFY(pair.write("\x01\x02\x03"));
+    QTRY_COMPARE(reception.bytes, QByteArray("\x01\x02\x03"));
+}
+
+// Qt Serial Port reports a read that found nothing as a read error, be it
+// a hang-up or a wake-up whose bytes someone else took (the port's own
+// buffer clear, another reader of the device). Only a device that is gone
+// is a lost port; otherwise reading goes on.
+void ComPortTest::aReadThatFindsNothingIsNoLoss()
+{
+    PtyPair pair;
+    QVERIFY(pair.start());
+    TComPort port;
+    port.setSettings(settingsFor(pair.portPath()));
+    QVERIFY(port.Open());
+    QSignalSpy lost(&port, &TComPort::linkLost);
+    Reception reception(port);
+
+    for (const auto error : {QSerialPort::ReadError, QSerialPort::ResourceError}) {
+        auto& serial = const_cast<QSerialPort&>(serialOf(port));
+        QVERIFY(QMetaObject::invokeMethod(&serial, [&serial, error] { emit serial.errorOccurred(error); },
+                                          Qt::BlockingQueuedConnection));
+    }
+    QTest::qWait(100);
+    QCOMPARE(lost.count(), 0);
+    QVERIFY(port.Connected());
     QVERIFY(pair.write("\x01\x02\x03"));
     QTRY_COMPARE(reception.bytes, QByteArray("\x01\x02\x03"));
 }

@@ -1,12 +1,13 @@
 // Not one frame lost at the link's full rate: the simulator sends frames at
 // 60 a second through a socat pseudo-terminal pair into the real window,
-// while the window's own thread is stalled for 200 ms every 5 s and the day
-// file is flushed every 2 s, the configuration is written every second and
-// the history reaches its capacity (a statistics file of nearly a full
-// history is loaded first). Every frame sent must then be a line of the day
-// file, in order, save the few the pseudo-terminal path merges by itself. The stall is a timer of this test sleeping on the window's
-// thread: the program itself has no switch for it. NO_LOSS_FRAMES sets a
-// shorter run by hand.
+// while three processes burn the processor beside it, the window's own
+// thread is stalled for 200 ms every 5 s, the day file is flushed every 2 s,
+// the configuration is written every second and the history reaches its
+// capacity (a statistics file of nearly a full history is loaded first).
+// Every frame sent must then be a line of the day file, in order. The stall
+// is a timer of this test sleeping on the window's thread: the program
+// itself has no switch for it. NO_LOSS_FRAMES sets the length of the run
+// (two minutes unless told; bench/no_loss_run.sh runs ten).
 
 #include "window_fixture.h"
 
@@ -21,8 +22,8 @@
 #include <QThread>
 #include <QTimer>
 
-#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 using namespace incubator;
@@ -36,11 +37,12 @@ constexpr int kStallEveryMs = 5000;
 constexpr int kFlushEveryMs = 2000;
 constexpr int kConfigWriteEveryMs = 1000;
 constexpr std::size_t kLoadedLines = HistoryCapacity - 1000;
+constexpr int kBurners = 3;
 
 int framesToSend()
 {
     const int frames = qEnvironmentVariableIntValue("NO_LOSS_FRAMES");
-    return frames > 0 ? frames : 36000;
+    return frames > 0 ? frames : 7200;
 }
 
 // The record lines the simulator's frames become, as the window builds them.
@@ -118,6 +120,13 @@ void NoLossTest::everyFrameReachesTheDayFileDespiteStalls()
     stall.start(kStallEveryMs);
     configWrite.start(kConfigWriteEveryMs);
 
+    std::vector<std::unique_ptr<QProcess>> burners;
+    for (int i = 0; i < kBurners; ++i) {
+        burners.push_back(std::make_unique<QProcess>());
+        burners.back()->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+        QVERIFY(burners.back()->waitForStarted());
+    }
+
     const int frames = framesToSend();
     QProcess sim;
     sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -129,35 +138,24 @@ void NoLossTest::everyFrameReachesTheDayFileDespiteStalls()
     const int runMs = static_cast<int>(frames / kFullRate * 1000) + 120000;
     QTRY_VERIFY_WITH_TIMEOUT(sim.state() == QProcess::NotRunning, runMs);
     QCOMPARE(sim.exitCode(), 0);
+    burners.clear();     // killed
     QTest::qWait(1000);  // the last frames reach the list
     stall.stop();
     configWrite.stop();
     w.TimerSaveFileTimer();
 
-    // The pseudo-terminal path itself now and then hands two frames over in
-    // one read when a process on it is held up (a bare reader on this
-    // virtual machine saw it once in 3 600 frames): those count apart. Any
-    // other loss, and any merging by a stalled window, fails.
+    // Deliveries that hold more than one frame (a reader held up by the
+    // burners) lose nothing: every frame is handed over and is a line.
     const ReceiverCounters& counters = w.receiverCounters();
-    const auto merged = static_cast<int>(counters.bytesDiscarded / kPlainFrameLength);
-    qInfo("frames sent %d, handed over %llu, merged on the way %d", frames,
-          static_cast<unsigned long long>(counters.framesHandedOver), merged);
-    QCOMPARE(counters.bytesDiscarded % kPlainFrameLength, std::uint64_t{0});
+    qInfo("frames sent %d, handed over %llu", frames, static_cast<unsigned long long>(counters.framesHandedOver));
+    QCOMPARE(counters.bytesDiscarded, std::uint64_t{0});
     QCOMPARE(counters.partialFramesDropped, std::uint64_t{0});
     QCOMPARE(counters.checkByteFailures, std::uint64_t{0});
-    QCOMPARE(static_cast<int>(counters.framesHandedOver) + merged, frames);
-    QVERIFY2(merged <= frames / 1000 + 1, "more frames merged than the pseudo-terminal path alone merges");
+    QCOMPARE(static_cast<int>(counters.framesHandedOver), frames);
 
-    const auto expected = expectedLines(frames, w.runtime(), f.now);
     const auto written = dayFileLines(dayFilePath(f.path(QStringLiteral("log")).toStdString(), f.now));
-    QCOMPARE(written.size(), static_cast<std::size_t>(counters.framesHandedOver));
-    // Every line handed over is there, in the order sent.
-    auto next = expected.begin();
-    for (const std::string& line : written) {
-        next = std::find(next, expected.end(), line);
-        QVERIFY2(next != expected.end(), "a line of the day file is not one sent, or out of order");
-        ++next;
-    }
+    QVERIFY2(written == expectedLines(frames, w.runtime(), f.now),
+             "the day file does not hold every line sent, in order");
     QVERIFY(w.pendingLogText().empty());
     QVERIFY2(writes > frames / 60 / 2, "the configuration was hardly written");
     // The capacity rule emptied the list once on the way.

@@ -124,6 +124,7 @@ public:
     const bool& noDataLatch() const { return noDataLatch_; }
     const std::string& pendingLogText() const { return pendingLogText_; }
     const ReceiverCounters& receiverCounters() const { return receiver_.counters(); }
+    bool holdsPartialFrame() const { return receiver_.buffer().count > 0; }
 
 private:
     void appendSample(const DecodedSample& sample);

@@ -161,13 +161,14 @@ bool TComPort::OpenOrKeepTrying()
     return false;
 }
 
-// What Qt Serial Port read before the close is kept, not dropped: the
-// owner takes it with the deliveries before it.
+// What the port received before the close is kept, not dropped: the owner
+// takes it with the deliveries before it.
 void TComPort::Close()
 {
     reconnectTimer_.stop();
     if (!open_) return;
     onReadingThread([this] {
+        port_->waitForReadyRead(0);  // bytes the notifier has not yet reported
         keepDelivery(port_->readAll());
         port_->close();
         handOver();

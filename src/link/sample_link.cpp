@@ -50,7 +50,9 @@ bool SampleLink::handleDeliveries()
 }
 
 // A delivery handled late starts the silence timer for what is left of the
-// interval since it arrived.
+// interval since it arrived. With no partial frame held the reset would
+// drop nothing, and the timer is not woken for it: the next delivery's
+// arrival time still tells whether the silence came between.
 void SampleLink::deliver(const PortDelivery& delivery)
 {
     TimerSignalOFFData->stop();
@@ -59,6 +61,7 @@ void SampleLink::deliver(const PortDelivery& delivery)
     pipeline_.bytesDelivered(std::span(reinterpret_cast<const std::uint8_t*>(delivery.bytes.constData()),
                                        static_cast<std::size_t>(delivery.bytes.size())));
     TimerSignalOFFData->start();
+    if (!pipeline_.holdsPartialFrame()) return;
     const auto left = silence_.untilReset(std::chrono::steady_clock::now());
     TimerResetRxUart->start(static_cast<int>(std::chrono::ceil<milliseconds>(left).count()));
 }

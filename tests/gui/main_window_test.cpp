@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QThread>
 #include <QTimer>
 
 using namespace incubator;
@@ -50,6 +51,8 @@ private slots:
     void capacityRuleSavesThenEmptiesTheList();
     void closeHandlerWritesItsKeys();
     void closeQueryCancelKeepsTheWindowAndWritesNothing();
+    void linesArrivingWhileTheCloseQuestionIsOpenAreWritten();
+    void givingUpThenCancelKeepsTheDayFileInOrder();
     void aVanishedPortIsReopenedByItself();
     void balloonsReachTheWindowWithoutATray();
     void aboutBoxClosesOnItsBackgroundOnly();
@@ -452,6 +455,67 @@ void MainWindowTest::aFailedFinalFlushIsRetriedWhenTheOperatorAsks()
     QCOMPARE(contents(dayFile), QByteArray::fromStdString(pending));
     QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("monitor.unsaved.txt"))));
     QVERIFY(f.dialogs.errors.isEmpty());
+}
+
+// The port keeps delivering while "Сохранить статистику?" waits for its
+// answer; every frame that arrived before the answer closed the port is in
+// the day file.
+void MainWindowTest::linesArrivingWhileTheCloseQuestionIsOpenAreWritten()
+{
+    WindowFixture f;
+    QVERIFY(f.startPtyPair());
+    f.writeConfig(QStringLiteral("[ComPort1]\r\nPort=%1\r\nOpenStart=1\r\n").arg(f.portA()).toUtf8());
+    // Today's file exists: the close query's flush keeps the list, which asks.
+    QVERIFY(QDir().mkpath(f.path(QStringLiteral("log"))));
+    QVERIFY(QFile(f.path(QStringLiteral("log/2026-12-14.txt"))).open(QIODevice::WriteOnly));
+    TForm1& w = f.open();
+    QVERIFY(w.comPort()->Connected());
+    f.writeToPeer(kPlainFrame);
+    QTRY_COMPARE(f.child<THistoryMemo>("Memo1")->lineCount(), 1);
+
+    constexpr int kFramesWhileAsked = 10;
+    f.dialogs.whileAsked = [&f] {
+        for (int i = 0; i < kFramesWhileAsked; ++i) {
+            f.writeToPeer(kPlainFrame);
+            QTest::qWait(100);
+        }
+        f.writeToPeer(kPlainFrame);  // answered just after this one came in
+        QThread::msleep(30);
+    };
+    QVERIFY(w.close());
+
+    QCOMPARE(f.dialogs.questions.size(), 1);
+    const QByteArray day = contents(f.path(QStringLiteral("log/2026-12-14.txt")));
+    QCOMPARE(day.count("T1=37,5"), 1 + kFramesWhileAsked + 1);
+    QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("monitor.unsaved.txt"))));
+}
+
+// Given up on at the retry question, then Cancel on "Сохранить статистику?":
+// the program goes on, and the lines wait for the next automatic save in
+// their place, before the newer ones.
+void MainWindowTest::givingUpThenCancelKeepsTheDayFileInOrder()
+{
+    WindowFixture f;
+    TForm1& w = f.open();
+    blockLogFolder(f);
+    w.ParsingUartStr(frameBytes(kPlainFrame));
+    const std::string older = w.pendingLogText();
+    f.dialogs.answers = {UserDialogs::Answer::Cancel};
+    QVERIFY(!w.close());
+    QCOMPARE(f.dialogs.retryQuestions.size(), 1);
+    QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("monitor.unsaved.txt"))));
+
+    QVERIFY(QFile::remove(f.path(QStringLiteral("log"))));  // space was freed
+    auto newer = frameBytes(kPlainFrame);
+    newer[1] = 0x68;  // T1 38,5
+    newer[7] ^= 0x68 ^ 0x58;
+    w.ParsingUartStr(newer);
+    w.TimerSaveFileTimer();
+    const QByteArray day = contents(f.path(QStringLiteral("log/2026-12-14.txt")));
+    QVERIFY2(day.startsWith(QByteArray::fromStdString(older)), day.constData());
+    QVERIFY(day.endsWith("OUT=_2__5___  14.12.26 16:54:36"));
+    QCOMPARE(day.count("\r\n"), 2);
+    QVERIFY(day.indexOf("T1=37,5") < day.indexOf("T1=38,5"));
 }
 
 void MainWindowTest::givingUpKeepsTheLinesForTheNextStart()

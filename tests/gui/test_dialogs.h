@@ -15,6 +15,7 @@ public:
     QStringList messages;
     QStringList questions;
     std::deque<Answer> answers;           // next answers to questions; No when empty
+    std::function<void()> whileAsked;     // what goes on before the operator answers
     QStringList retryQuestions;
     std::deque<bool> retries;             // next answers to retry-or-give-up; give up when empty
     std::function<void()> whileRetryAsked;  // what the operator mends before answering
@@ -33,6 +34,7 @@ public:
     Answer ask(QWidget*, const QString& caption, const QString& text, bool) override
     {
         questions << caption + QLatin1Char('|') + text;
+        if (whileAsked) whileAsked();
         if (answers.empty()) return Answer::No;
         const Answer answer = answers.front();
         answers.pop_front();

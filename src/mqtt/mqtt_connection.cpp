@@ -29,8 +29,12 @@ std::string libraryErrorText(int result)
 
 }  // namespace
 
-MqttConnection::MqttConnection(MqttConnectionOptions options, QObject* parent)
-    : QObject(parent), options_(std::move(options)), misc_(new QTimer(this)), retry_(new QTimer(this))
+MqttConnection::MqttConnection(MqttConnectionOptions options, MqttMessageHandler onMessage, QObject* parent)
+    : QObject(parent),
+      options_(std::move(options)),
+      onMessage_(std::move(onMessage)),
+      misc_(new QTimer(this)),
+      retry_(new QTimer(this))
 {
     static std::once_flag libraryReady;
     std::call_once(libraryReady, [] { mosquitto_lib_init(); });
@@ -64,6 +68,7 @@ bool MqttConnection::configureLibrary(std::string& error)
     mosquitto_int_option(mosq_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
     mosquitto_connect_callback_set(mosq_, &MqttConnection::onConnect);
     mosquitto_message_callback_set(mosq_, &MqttConnection::onMessage);
+    mosquitto_publish_callback_set(mosq_, &MqttConnection::onPublish);
     int result = MOSQ_ERR_SUCCESS;
     if (!options_.user.empty())
         result = mosquitto_username_pw_set(mosq_, options_.user.c_str(),
@@ -160,6 +165,9 @@ void MqttConnection::afterLibraryCall(int result)
         if (code == 0) {
             connected_ = true;
             retrySeconds_ = 1;
+            // What an earlier connection left unconfirmed the library sends
+            // again; its confirmations are no longer waited for.
+            unconfirmed_.clear();
             emit connected();
         } else {
             unwatchSocket();
@@ -168,7 +176,8 @@ void MqttConnection::afterLibraryCall(int result)
             return;
         }
     }
-    for (const MqttMessage& message : std::exchange(received_, {})) emit messageReceived(message);
+    if (std::exchange(messagesArrived_, false)) emit messagesArrived();
+    if (std::exchange(publishesConfirmed_, false)) emit publishesConfirmed();
     if (reader_ == nullptr) return;
     if (mosquitto_socket(mosq_) < 0) {
         connectionEnded(result == MOSQ_ERR_SUCCESS ? mosquitto_strerror(MOSQ_ERR_CONN_LOST) : libraryErrorText(result));
@@ -196,14 +205,17 @@ void MqttConnection::retryLater()
 bool MqttConnection::publish(const std::string& topic, const std::string& payload, int qos, bool retain)
 {
     if (!connected_) return false;
-    const int result = mosquitto_publish(mosq_, nullptr, topic.c_str(), static_cast<int>(payload.size()),
+    int messageId = 0;
+    const int result = mosquitto_publish(mosq_, &messageId, topic.c_str(), static_cast<int>(payload.size()),
                                          payload.data(), qos, retain);
     // A QoS 1 message the socket refused is kept by the library and sent
     // again after reconnecting; a lost connection shows at the next read.
     if (writer_ != nullptr) writer_->setEnabled(mosquitto_want_write(mosq_));
     keepAliveWhenDue();
-    return result == MOSQ_ERR_SUCCESS || (qos > 0 && result != MOSQ_ERR_INVAL && result != MOSQ_ERR_NOMEM &&
-                                          result != MOSQ_ERR_PAYLOAD_SIZE);
+    const bool taken = result == MOSQ_ERR_SUCCESS || (qos > 0 && result != MOSQ_ERR_INVAL && result != MOSQ_ERR_NOMEM &&
+                                                      result != MOSQ_ERR_PAYLOAD_SIZE);
+    if (taken && qos > 0) unconfirmed_.insert(messageId);
+    return taken;
 }
 
 void MqttConnection::subscribe(const std::string& topic)
@@ -229,9 +241,18 @@ void MqttConnection::onConnect(mosquitto*, void* self, int code) { static_cast<M
 
 void MqttConnection::onMessage(mosquitto*, void* self, const mosquitto_message* message)
 {
-    static_cast<MqttConnection*>(self)->received_.push_back(
-        {message->topic, std::string(static_cast<const char*>(message->payload), static_cast<std::size_t>(message->payloadlen)),
-         message->retain});
+    auto* connection = static_cast<MqttConnection*>(self);
+    connection->onMessage_({message->topic,
+                            {static_cast<const char*>(message->payload), static_cast<std::size_t>(message->payloadlen)},
+                            message->retain});
+    connection->messagesArrived_ = true;
+}
+
+// Called for QoS 0 messages too, once written; only tracked ids count.
+void MqttConnection::onPublish(mosquitto*, void* self, int messageId)
+{
+    auto* connection = static_cast<MqttConnection*>(self);
+    if (connection->unconfirmed_.erase(messageId) > 0) connection->publishesConfirmed_ = true;
 }
 
 }  // namespace incubator

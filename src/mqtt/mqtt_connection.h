@@ -12,10 +12,12 @@
 
 #include <QObject>
 
-#include <memory>
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
+#include <unordered_set>
 
 class QSocketNotifier;
 class QTimer;
@@ -36,18 +38,24 @@ struct MqttConnectionOptions {
     std::string willPayload;
 };
 
-struct MqttMessage {
-    std::string topic;
-    std::string payload;
+// A received message as the library holds it: valid only during the
+// handler's call, so that nothing a peer sends is copied unless the handler
+// chooses to.
+struct MqttMessageView {
+    std::string_view topic;
+    std::string_view payload;
     bool retained = false;
 };
+using MqttMessageHandler = std::function<void(const MqttMessageView&)>;
 
 class MqttConnection : public QObject {
     Q_OBJECT
 public:
     static constexpr int kMaxRetrySeconds = 30;
 
-    explicit MqttConnection(MqttConnectionOptions options, QObject* parent = nullptr);
+    // `onMessage` runs inside the library's read, once per message, and must
+    // only take note: messagesArrived() follows once the read is over.
+    MqttConnection(MqttConnectionOptions options, MqttMessageHandler onMessage, QObject* parent = nullptr);
     ~MqttConnection() override;
 
     // Begins connecting; false with `error` when the options cannot be used (TLS files).
@@ -55,6 +63,9 @@ public:
     bool isConnected() const { return connected_; }
     // Hands a message to the library; false when it was not taken (not connected).
     bool publish(const std::string& topic, const std::string& payload, int qos, bool retain);
+    // QoS 1 messages of this connection the broker has not confirmed yet: the
+    // library keeps each until then, so a caller bounds what it hands over.
+    std::size_t unconfirmed() const { return unconfirmed_.size(); }
     void subscribe(const std::string& topic);
     // Publishes `lastWords` (retained) and disconnects cleanly, waiting at
     // most a second for the socket to take them.
@@ -64,11 +75,15 @@ signals:
     void connected();
     // No connection (refused: `connackCode` > 0); it is tried again.
     void unreachable(const std::string& reason, int connackCode);
-    void messageReceived(const incubator::MqttMessage& message);
+    // One or more messages went through the handler during one read.
+    void messagesArrived();
+    // The broker confirmed one or more QoS 1 messages: unconfirmed() is smaller.
+    void publishesConfirmed();
 
 private:
     static void onConnect(mosquitto*, void* self, int code);
     static void onMessage(mosquitto*, void* self, const mosquitto_message* message);
+    static void onPublish(mosquitto*, void* self, int messageId);
 
     bool configureLibrary(std::string& error);
     void attempt();
@@ -83,6 +98,7 @@ private:
     void retryLater();
 
     MqttConnectionOptions options_;
+    MqttMessageHandler onMessage_;
     mosquitto* mosq_ = nullptr;
     QSocketNotifier* reader_ = nullptr;
     QSocketNotifier* writer_ = nullptr;
@@ -94,7 +110,9 @@ private:
     int retrySeconds_ = 1;
     int secondsWaiting_ = 0;     // since the last attempt began
     std::optional<int> connack_;  // the answer to the last CONNECT, until handled
-    std::vector<MqttMessage> received_;
+    bool messagesArrived_ = false;   // during the library call being handled
+    bool publishesConfirmed_ = false;
+    std::unordered_set<int> unconfirmed_;  // message ids
 };
 
 }  // namespace incubator

@@ -6,7 +6,9 @@
 
 #include <QDateTime>
 #include <QSysInfo>
+#include <QTimer>
 
+#include <chrono>
 #include <utility>
 #include <variant>
 
@@ -28,7 +30,11 @@ int utcOffsetSeconds(const LocalDateTime& at)
 
 }  // namespace
 
-MqttPublisher::MqttPublisher(QObject* parent) : QObject(parent) {}
+MqttPublisher::MqttPublisher(QObject* parent) : QObject(parent), refusalReport_(new QTimer(this))
+{
+    refusalReport_->setSingleShot(true);
+    connect(refusalReport_, &QTimer::timeout, this, &MqttPublisher::sayRefusedCommands);
+}
 
 MqttPublisher::~MqttPublisher() { stop(); }
 
@@ -44,6 +50,7 @@ void MqttPublisher::configure(const MqttSettings& settings)
     stop();
     settings_ = settings;
     topics_ = {settings.baseTopic};
+    commandTopic_ = topics_.command();
     if (settings.enabled()) start();
     else if (wasEnabled) setStatus(mqttOffText());
 }
@@ -65,10 +72,15 @@ void MqttPublisher::start()
         }
         options.password = std::move(std::get<std::string>(password));
     }
-    connection_ = new MqttConnection(std::move(options), this);
+    connection_ = new MqttConnection(
+        std::move(options), [this](const MqttMessageView& message) { commandReceived(message); }, this);
     connect(connection_, &MqttConnection::connected, this, &MqttPublisher::brokerConnected);
     connect(connection_, &MqttConnection::unreachable, this, &MqttPublisher::brokerUnreachable);
-    connect(connection_, &MqttConnection::messageReceived, this, &MqttPublisher::commandReceived);
+    connect(connection_, &MqttConnection::messagesArrived, this, &MqttPublisher::actOnCommands);
+    connect(connection_, &MqttConnection::publishesConfirmed, this, [this] {
+        publishQueuedEvents();
+        sayDroppedEvents();
+    });
     std::string error;
     if (!connection_->open(error)) {
         delete connection_;
@@ -99,13 +111,12 @@ void MqttPublisher::sampleRecorded(const std::string& line, const AlarmLatch& la
 void MqttPublisher::eventSaid(const LocalDateTime& at, std::string_view channel, std::string_view text)
 {
     if (connection_ == nullptr) return;
-    std::string event = eventJson(at, utcOffsetSeconds(at), channel, text);
-    if (events_.empty() && connection_->publish(topics_.event(), event, 1, false)) return;
     if (events_.size() == kMaxQueuedEvents) {
         events_.pop_front();
         ++droppedEvents_;
     }
-    events_.push_back(std::move(event));
+    events_.push_back(eventJson(at, utcOffsetSeconds(at), channel, text));
+    publishQueuedEvents();
 }
 
 // Online first, then what waited, in the order it came; the connection's
@@ -120,12 +131,20 @@ void MqttPublisher::brokerConnected()
     publishQueuedEvents();
     if (unsentState_ && connection_->publish(topics_.state(), *unsentState_, 0, true)) unsentState_.reset();
     setStatus(mqttConnectedText(brokerName(settings_.host, settings_.port)));
-    if (droppedEvents_ > 0) setStatus(mqttDroppedEventsText(std::exchange(droppedEvents_, 0)));
+    sayDroppedEvents();
 }
 
 void MqttPublisher::publishQueuedEvents()
 {
-    while (!events_.empty() && connection_->publish(topics_.event(), events_.front(), 1, false)) events_.pop_front();
+    while (!events_.empty() && connection_->unconfirmed() < kMaxUnconfirmed &&
+           connection_->publish(topics_.event(), events_.front(), 1, false))
+        events_.pop_front();
+}
+
+// Once the queue has drained, so that the line cannot push out another event.
+void MqttPublisher::sayDroppedEvents()
+{
+    if (droppedEvents_ > 0 && events_.empty()) tell(mqttDroppedEventsText(std::exchange(droppedEvents_, 0)));
 }
 
 void MqttPublisher::brokerUnreachable(const std::string& reason, int connackCode)
@@ -134,21 +153,41 @@ void MqttPublisher::brokerUnreachable(const std::string& reason, int connackCode
     setStatus(connackCode > 0 ? mqttRefusedText(broker, connackCode) : mqttUnreachableText(broker, reason));
 }
 
+// Runs inside the library's read for each message, so it only takes note.
 // Retained commands are old ones: a stored "ack" must not clear every
 // latch at each reconnection.
-void MqttPublisher::commandReceived(const MqttMessage& message)
+void MqttPublisher::commandReceived(const MqttMessageView& message)
 {
-    if (message.retained || message.topic != topics_.command()) return;
-    if (message.payload == kAcknowledgeCommand) emit acknowledgeRequested();
-    else setStatus(mqttUnknownCommandText(message.payload));
+    if (message.retained || message.topic != commandTopic_) return;
+    if (commands_.take(message.payload, MqttCommandGate::Clock::now())) acknowledgeAsked_ = true;
+}
+
+// Once per read, however many messages it brought.
+void MqttPublisher::actOnCommands()
+{
+    if (std::exchange(acknowledgeAsked_, false)) emit acknowledgeRequested();
+    sayRefusedCommands();
+}
+
+void MqttPublisher::sayRefusedCommands()
+{
+    const auto now = MqttCommandGate::Clock::now();
+    if (auto report = commands_.dueReport(now)) tell(*report);
+    const auto dueAt = commands_.nextReportAt();
+    if (dueAt && !refusalReport_->isActive())
+        refusalReport_->start(std::chrono::ceil<std::chrono::milliseconds>(*dueAt - now));
 }
 
 // A state said once: retries that fail alike stay quiet.
 void MqttPublisher::setStatus(const std::string& text)
 {
-    const QString status = QString::fromStdString(text);
-    if (status == status_) return;
-    status_ = status;
+    if (QString::fromStdString(text) != status_) tell(text);
+}
+
+// Said even when the same words were the last ones.
+void MqttPublisher::tell(const std::string& text)
+{
+    status_ = QString::fromStdString(text);
     emit statusChanged(status_);
 }
 

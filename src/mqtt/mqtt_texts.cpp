@@ -37,7 +37,7 @@ std::string mqttRefusedText(const std::string& broker, int connackCode)
 
 std::string mqttDroppedEventsText(std::size_t count)
 {
-    return "MQTT: " + std::to_string(count) + " событий не дождались соединения и отброшены.";
+    return "MQTT: " + std::to_string(count) + " событий не дождались отправки брокеру и отброшены.";
 }
 
 std::string mqttInvalidTopicText(const std::string& topic)
@@ -48,6 +48,20 @@ std::string mqttInvalidTopicText(const std::string& topic)
 std::string mqttUnknownCommandText(std::string_view payload)
 {
     return "MQTT: неизвестная команда \"" + std::string(payload.substr(0, 40)) + "\" не выполнена.";
+}
+
+std::string mqttLongCommandText(std::size_t bytes, std::size_t limit)
+{
+    return "MQTT: команда длиной " + std::to_string(bytes) + " байт не выполнена: команды не длиннее " +
+           std::to_string(limit) + " байт.";
+}
+
+std::string mqttAcknowledgeTooSoonText() { return "MQTT: команда \"ack\" не выполнена: не чаще раза в секунду."; }
+
+std::string mqttRefusedCommandsText(std::size_t count, std::size_t limit)
+{
+    return "MQTT: не выполнено команд: " + std::to_string(count) + " (неизвестные, длиннее " + std::to_string(limit) +
+           " байт или \"ack\" чаще раза в секунду); о таких командах — не чаще строки в минуту.";
 }
 
 std::string mqttOffText() { return "MQTT: публикация выключена."; }

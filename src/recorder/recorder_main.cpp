@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -39,11 +40,14 @@ int main(int argc, char** argv)
 
     incubator::Recorder recorder({files.configPath, files.logFolder, incubator::userStateFolder(), incubator::localNow,
                                   writeEvent});
-    incubator::UnixSignals unixSignals({SIGTERM, SIGINT, SIGHUP, SIGUSR1});
-    QObject::connect(&unixSignals, &incubator::UnixSignals::received, &recorder, [&recorder](int number) {
+    // A burst of signals says each kind once, the stops last; the second of
+    // SIGTERM and SIGINT finds the recorder stopped already.
+    incubator::UnixSignals unixSignals({SIGHUP, SIGUSR1, SIGTERM, SIGINT});
+    bool stopped = false;
+    QObject::connect(&unixSignals, &incubator::UnixSignals::received, &recorder, [&recorder, &stopped](int number) {
         if (number == SIGUSR1) recorder.acknowledgeAlarms();
         else if (number == SIGHUP) recorder.readConfiguration();
-        else QCoreApplication::exit(recorder.stop());
+        else if (!std::exchange(stopped, true)) QCoreApplication::exit(recorder.stop());
     });
     recorder.start();
     return app.exec();

@@ -66,4 +66,9 @@ std::optional<std::string> saveEventText(const AutomaticSaveReport& report)
 
 std::string configurationReadText(const std::string& path) { return "Настройки прочитаны из " + path + "."; }
 
+std::string droppedEventsText(std::size_t dropped)
+{
+    return "Пропущено событий: " + std::to_string(dropped) + " (их не успевали читать).";
+}
+
 }  // namespace incubator

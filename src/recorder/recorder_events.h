@@ -9,6 +9,7 @@
 #include "history/automatic_save.h"
 #include "history/sample_pipeline.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,5 +45,8 @@ std::string portReopenedText(const std::string& port);
 std::optional<std::string> saveEventText(const AutomaticSaveReport& report);
 
 std::string configurationReadText(const std::string& path);
+
+// Event lines the reader of standard error did not take in time.
+std::string droppedEventsText(std::size_t dropped);
 
 }  // namespace incubator

@@ -4,12 +4,15 @@
 #include "app/local_clock.h"
 #include "app/program_options.h"
 #include "app/unix_signals.h"
+#include "recorder/event_writer.h"
 #include "recorder/recorder.h"
+#include "recorder/recorder_events.h"
 
 #include <QCoreApplication>
 
 #include <csignal>
-#include <cstdio>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -19,10 +22,15 @@ const char* const kDescription =
     "SIGUSR1 acknowledges every alarm (\"Сброс тревоги\"), SIGHUP reads the configuration again,\n"
     "SIGTERM and SIGINT save the pending lines and end the program.";
 
-void writeEvent(const std::string& line)
+// The event lines' reader (a journal, a pipe) may stall; the recording goes
+// on, the oldest lines past this many are dropped, and a stop waits this
+// long for the reader before the program ends anyway.
+constexpr std::size_t kWaitingEventLines = 1000;
+constexpr std::chrono::seconds kExitWaitForEventReader{2};
+
+std::string droppedEventsLine(std::size_t dropped)
 {
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
+    return incubator::eventLine(incubator::localNow(), incubator::kLogChannel, incubator::droppedEventsText(dropped));
 }
 
 }  // namespace
@@ -37,13 +45,17 @@ int main(int argc, char** argv)
     const incubator::ProgramFiles files = commandLine.process(app, monitor);
     incubator::createFileFolders(files);
 
+    incubator::EventWriter events(STDERR_FILENO, {kWaitingEventLines, kExitWaitForEventReader, droppedEventsLine});
     incubator::Recorder recorder({files.configPath, files.logFolder, incubator::userStateFolder(), incubator::localNow,
-                                  writeEvent});
-    incubator::UnixSignals unixSignals({SIGTERM, SIGINT, SIGHUP, SIGUSR1});
-    QObject::connect(&unixSignals, &incubator::UnixSignals::received, &recorder, [&recorder](int number) {
+                                  [&events](const std::string& line) { events.write(line); }});
+    // A burst of signals says each kind once, the stops last; the second of
+    // SIGTERM and SIGINT finds the recorder stopped already.
+    incubator::UnixSignals unixSignals({SIGHUP, SIGUSR1, SIGTERM, SIGINT});
+    bool stopped = false;
+    QObject::connect(&unixSignals, &incubator::UnixSignals::received, &recorder, [&recorder, &stopped](int number) {
         if (number == SIGUSR1) recorder.acknowledgeAlarms();
         else if (number == SIGHUP) recorder.readConfiguration();
-        else QCoreApplication::exit(recorder.stop());
+        else if (!std::exchange(stopped, true)) QCoreApplication::exit(recorder.stop());
     });
     recorder.start();
     return app.exec();

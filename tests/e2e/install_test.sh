@@ -46,6 +46,7 @@ grep -q '<svg xmlns="http://www.w3.org/2000/svg"' "$root/share/icons/hicolor/sca
 
 grep -q '^ExecStart=incubator-recorder ' "$root/lib/systemd/system/incubator-recorder.service" || fail "the unit runs no recorder"
 grep -q '^Restart=on-failure$' "$root/lib/systemd/system/incubator-recorder.service" || fail "the unit is not restarted"
+grep -q '^TimeoutStopSec=[0-9]' "$root/lib/systemd/system/incubator-recorder.service" || fail "a stop may wait for ever"
 grep -q '^SupplementaryGroups=dialout' "$root/lib/systemd/system/incubator-recorder.service" || fail "no serial group"
 
 version=$("$root/bin/incubator-tool" --version)

@@ -23,8 +23,8 @@ constexpr PathRules kTrustedFolders{.trustedOwnersOnly = true};
 FileDescriptor openForAppend(const Place& place, AppendTarget target)
 {
     const int create = target == AppendTarget::OwnFileOnly ? O_CREAT : 0;
-    return FileDescriptor(::openat(place.folder.get(), place.name.c_str(),
-                                   O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | create, 0600));
+    const int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | create;
+    return FileDescriptor(::openat(place.folder.get(), place.name.c_str(), flags, 0600));
 }
 
 }  // namespace
@@ -96,7 +96,8 @@ std::error_code readOwnFileWhole(const std::filesystem::path& path, std::string&
         ::openat(place.folder.get(), place.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd) return lastError();
     struct stat info {};
-    std::error_code error = ::fstat(fd.get(), &info) == 0 ? checkAppendTarget(info, AppendTarget::OwnFileOnly) : lastError();
+    std::error_code error =
+        ::fstat(fd.get(), &info) == 0 ? checkAppendTarget(info, AppendTarget::OwnFileOnly) : lastError();
     char buffer[65536];
     for (ssize_t n = 0; !error && (n = ::read(fd.get(), buffer, sizeof buffer)) != 0;) {
         if (n > 0) text.append(buffer, static_cast<std::size_t>(n));

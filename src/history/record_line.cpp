@@ -79,14 +79,16 @@ bool isRecordLine(std::string_view line)
     const std::string t1 = get_T1(line);
     const int decimals = decimalsOf(t1);
     if (decimals != kRoundedDecimals && decimals != kExactDecimals) return false;
-    const auto t1Value = parseDecimalComma(t1), t2 = parseDecimalComma(get_T2(line)), t3 = parseDecimalComma(get_T3(line));
+    const auto t1Value = parseDecimalComma(t1);
+    const auto t2 = parseDecimalComma(get_T2(line));
+    const auto t3 = parseDecimalComma(get_T3(line));
     const auto humidity = parseInteger(get_HM(line));
     if (!t1Value || !t2 || !t3 || !humidity || *humidity < INT_MIN || *humidity > INT_MAX) return false;
     const RecordFields fields{*t1Value, *t2, *t3, static_cast<int>(*humidity), outputsOfMask(get_outs(line))};
     const std::string written = recordLine(fields, decimals, LocalDateTime{});
     const std::size_t valuesEnd = written.size() - kMomentShape.size();
-    return line.size() == written.size() && line.substr(0, valuesEnd) == std::string_view(written).substr(0, valuesEnd) &&
-           hasMomentShape(line.substr(valuesEnd));
+    const std::string_view values = std::string_view(written).substr(0, valuesEnd);
+    return line.size() == written.size() && line.starts_with(values) && hasMomentShape(line.substr(valuesEnd));
 }
 
 }  // namespace incubator

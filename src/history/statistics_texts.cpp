@@ -103,8 +103,8 @@ std::string recoveryResultText(const RecoveryResult& recovered)
                std::to_string(recovered.recoveredLines) + ".";
     if (recovered.rejectedLines != 0) {
         if (!text.empty()) text += " ";
-        text += "Не являются строками статистики и отложены в " + recovered.rejectedFile.string() +
-                " строк: " + std::to_string(recovered.rejectedLines) + ".";
+        text += "Отложено в " + recovered.rejectedFile.string() +
+                " повреждённых строк: " + std::to_string(recovered.rejectedLines) + ".";
     }
     return text;
 }

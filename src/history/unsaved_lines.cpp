@@ -121,15 +121,13 @@ SortedLines keepRecordLines(std::string& text)
     for (std::size_t start = kLineBreak.size();;) {
         const std::size_t end = std::min(text.find(kLineBreak, start), text.size());
         const std::string_view line(text.data() + start, end - start);
-        if (line.empty()) {
-        } else if (isRecordLine(line)) {
-            // The line with the break before it.
-            kept = static_cast<std::size_t>(std::copy(text.begin() + static_cast<std::ptrdiff_t>(start - kLineBreak.size()),
-                                                      text.begin() + static_cast<std::ptrdiff_t>(end),
-                                                      text.begin() + static_cast<std::ptrdiff_t>(kept)) -
-                                            text.begin());
+        if (isRecordLine(line)) {
+            // The line with the break before it; `kept` is never past that break.
+            const std::size_t from = start - kLineBreak.size();
+            std::copy(text.data() + from, text.data() + end, text.data() + kept);
+            kept += end - from;
             ++sorted.recordLines;
-        } else {
+        } else if (!line.empty()) {  // an empty line is no line at all
             sorted.otherText.append(kLineBreak).append(line);
             ++sorted.otherLines;
         }
@@ -183,7 +181,7 @@ UnsavedFileRecovery::Stage UnsavedFileRecovery::undoInterrupted()
         if (error) return fail(files_.movedAside, error, true);
     }
     error = removeIn(folder_, files_.undoNote);
-    if (error) return fail(files_.movedAside, error, true);
+    if (error) return fail(movedAside ? files_.movedAside : files_.undoNote, error, movedAside);
     return movedAside ? Stage::Read : Stage::MoveAside;
 }
 

@@ -91,7 +91,17 @@ public:
     const RecoveryResult& result() const { return result_; }
 
 private:
-    enum class Stage { UndoInterrupted, MoveAside, Read, NoteLengths, AppendRejected, AppendRecorded, RemoveMovedAside, RemoveNote, Done };
+    enum class Stage {
+        UndoInterrupted,
+        MoveAside,
+        Read,
+        NoteLengths,
+        AppendRejected,
+        AppendRecorded,
+        RemoveMovedAside,
+        RemoveNote,
+        Done
+    };
     struct Lengths {
         std::uintmax_t dayFile = 0;
         std::uintmax_t rejected = 0;

@@ -111,7 +111,8 @@ enum class Goal { File, Folder };
 
 bool mayMake(const PathRules& rules, bool lastName)
 {
-    return rules.missingFolders == MissingFolders::AllMade || (rules.missingFolders == MissingFolders::LastMade && lastName);
+    return rules.missingFolders == MissingFolders::AllMade ||
+           (rules.missingFolders == MissingFolders::LastMade && lastName);
 }
 
 std::error_code checkOwner(const PathRules& rules, const struct stat& status)

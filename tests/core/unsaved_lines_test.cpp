@@ -306,8 +306,7 @@ TEST_F(UnsavedLinesTest, LinesThatAreNoRecordLinesGoToTheRejectedLinesFile)
     EXPECT_EQ(recovered.rejectedFile, rejectedFile);
     EXPECT_EQ(mode(rejectedFile), 0600u);
     EXPECT_EQ(recoveryResultText(recovered), "Дописано в " + dayFile().string() + " несохранённых строк: 3. " +
-                                                 "Не являются строками статистики и отложены в " +
-                                                 rejectedFile.string() + " строк: " +
+                                                 "Отложено в " + rejectedFile.string() + " повреждённых строк: " +
                                                  std::to_string(sorted.otherLines) + ".");
 }
 

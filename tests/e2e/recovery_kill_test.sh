@@ -57,7 +57,7 @@ echo "the day file holds $(grep -c '^T1=' "$day_file") lines of $lines"
 cmp -s "$day_file" "$work/expected" || fail "the day file is not every record line once, in order"
 printf '\r\nT1=37,5  T2=36,5  T3=3\r\n\001\002\377\r\nnot a record line' |
   cmp -s "$work/monitor.unsaved.rejected.txt" - || fail "the rejected-lines file holds other lines"
-grep -q "	log	Дописано в $day_file несохранённых строк: $lines\. Не являются строками статистики и отложены в $work/monitor.unsaved.rejected.txt строк: 3\.$" \
+grep -q "	log	Дописано в $day_file несохранённых строк: $lines\. Отложено в $work/monitor.unsaved.rejected.txt повреждённых строк: 3\.$" \
   "$work/events" || fail "the restart did not say what it added and set aside"
 leftovers=$(find "$work" -name 'monitor.unsaved*' ! -name 'monitor.unsaved.rejected.txt')
 [ -z "$leftovers" ] || fail "left behind: $leftovers"

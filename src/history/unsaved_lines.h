@@ -34,14 +34,16 @@ struct SpillResult {
 };
 
 // Appends `pending` byte for byte to the first of `files` that takes all of
-// it, creating the file (mode 600, its folder 700) when missing. A symbolic
-// link, or a file of another user, is refused and the next place tried.
+// it, creating the file (mode 600, its folders 700) when missing. A symbolic
+// link, a file of another user, and a path through a folder of another user
+// than root or through a link the kernel's protected-links rule would not
+// follow are refused and the next place tried.
 SpillResult spillUnsavedLines(std::span<const std::filesystem::path> files, std::string_view pending);
 
 struct RecoveryFailure {
     std::filesystem::path file;  // where the lines are
     std::error_code error;
-    bool linesWaiting = false;   // the file was read: newer lines wait until its lines are in the day file
+    bool linesWaiting = false;   // lines moved aside wait: newer ones must not reach the day file before them
 };
 
 struct RecoveryResult {

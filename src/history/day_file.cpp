@@ -98,6 +98,7 @@ std::error_code readOwnFileWhole(const std::filesystem::path& path, std::string&
     struct stat info {};
     std::error_code error =
         ::fstat(fd.get(), &info) == 0 ? checkAppendTarget(info, AppendTarget::OwnFileOnly) : lastError();
+    if (!error) text.reserve(text.size() + static_cast<std::size_t>(info.st_size));
     char buffer[65536];
     for (ssize_t n = 0; !error && (n = ::read(fd.get(), buffer, sizeof buffer)) != 0;) {
         if (n > 0) text.append(buffer, static_cast<std::size_t>(n));

@@ -17,8 +17,21 @@ std::string twoDigitTriple(int a, int b, int c, char separator)
     return buffer;
 }
 
-// The moment at the end of a record line, a digit standing for any digit.
-constexpr std::string_view kMomentShape = "00.00.00 00:00:00";
+// The record line up to its moment: "T1=…  T2=…  T3=…  HM=…  OUT=…".
+std::string recordValues(const RecordFields& fields, int temperatureDecimals)
+{
+    std::string line;
+    line.reserve(64);
+    line += "T1=" + formatFixed(fields.t1, temperatureDecimals);
+    line += "  T2=" + formatFixed(fields.t2, temperatureDecimals);
+    line += "  T3=" + formatFixed(fields.t3, kRoundedDecimals);
+    line += "  HM=" + std::to_string(fields.humidity);
+    line += "  OUT=" + outputMask(fields.outputs);
+    return line;
+}
+
+// The rest of a record line, after its values: a digit stands for any digit.
+constexpr std::string_view kMomentShape = "  00.00.00 00:00:00";
 
 bool hasMomentShape(std::string_view text)
 {
@@ -63,13 +76,7 @@ std::string formatTime(const LocalDateTime& at)
 
 std::string recordLine(const RecordFields& fields, int temperatureDecimals, const LocalDateTime& at)
 {
-    std::string line;
-    line.reserve(64);
-    line += "T1=" + formatFixed(fields.t1, temperatureDecimals);
-    line += "  T2=" + formatFixed(fields.t2, temperatureDecimals);
-    line += "  T3=" + formatFixed(fields.t3, kRoundedDecimals);
-    line += "  HM=" + std::to_string(fields.humidity);
-    line += "  OUT=" + outputMask(fields.outputs);
+    std::string line = recordValues(fields, temperatureDecimals);
     line += "  " + formatDate(at) + " " + formatTime(at);
     return line;
 }
@@ -85,10 +92,8 @@ bool isRecordLine(std::string_view line)
     const auto humidity = parseInteger(get_HM(line));
     if (!t1Value || !t2 || !t3 || !humidity || *humidity < INT_MIN || *humidity > INT_MAX) return false;
     const RecordFields fields{*t1Value, *t2, *t3, static_cast<int>(*humidity), outputsOfMask(get_outs(line))};
-    const std::string written = recordLine(fields, decimals, LocalDateTime{});
-    const std::size_t valuesEnd = written.size() - kMomentShape.size();
-    const std::string_view values = std::string_view(written).substr(0, valuesEnd);
-    return line.size() == written.size() && line.starts_with(values) && hasMomentShape(line.substr(valuesEnd));
+    const std::string values = recordValues(fields, decimals);
+    return line.starts_with(values) && hasMomentShape(line.substr(values.size()));
 }
 
 }  // namespace incubator

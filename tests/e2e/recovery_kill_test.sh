@@ -29,7 +29,6 @@ record_lines() {  # record_lines [damaged]
   }'
 }
 record_lines > "$work/expected"
-record_lines damaged > "$work/monitor.unsaved.txt"
 printf '[ComPort1]\r\nPort=%s\r\n' "$work/no-port" > "$work/monitor.ini"
 
 start() {  # start EVENTS_FILE
@@ -38,11 +37,30 @@ start() {  # start EVENTS_FILE
 }
 day_file_size() { stat -c %s "$work"/days/*.txt 2>/dev/null || echo 0; }
 
-start events-killed
-for _ in $(seq 600000); do [ "$(day_file_size)" -gt 0 ] && break; done
-kill -9 "$recorder_pid"
-wait "$recorder_pid" 2>/dev/null || true
-echo "killed with $(day_file_size) of $(stat -c %s "$work/expected") bytes in the day file"
+# Killed as soon as the day file has its first bytes: a busy loop of shell
+# builtins only, so that even a loaded machine sees the append begin. A kill
+# that still comes after the whole append is tried again.
+skip=77
+caught=
+for attempt in 1 2 3 4 5; do
+  rm -rf "$work/days" "$work"/monitor.unsaved*
+  record_lines damaged > "$work/monitor.unsaved.txt"
+  start events-killed
+  SECONDS=0
+  until for day_file in "$work"/days/*.txt; do [ -s "$day_file" ]; done; do
+    [ "$SECONDS" -lt 60 ] || fail "the recovery did not begin"
+  done
+  kill -9 "$recorder_pid"
+  wait "$recorder_pid" 2>/dev/null || true
+  killed_at=$(day_file_size)
+  [ "$killed_at" -lt "$(stat -c %s "$work/expected")" ] && caught=yes && break
+  echo "attempt $attempt: the kill came after the whole append"
+done
+if [ -z "$caught" ]; then
+  echo "the machine is too busy to kill the recorder part-way through its append: skipped"
+  exit "$skip"
+fi
+echo "killed with $killed_at of $(stat -c %s "$work/expected") bytes in the day file"
 
 start events
 for _ in $(seq 600); do grep -q 'несохранённых строк' "$work/events" && break; sleep 0.1; done

@@ -233,14 +233,16 @@ UnsavedFileRecovery::Stage UnsavedFileRecovery::appendRecorded()
     return flushed.error ? giveUp(flushed.error) : Stage::RemoveMovedAside;
 }
 
-// Once the moved-aside file is gone, its lines count as recovered.
+// Once the moved-aside file is gone, its lines count as recovered. The note
+// goes only once that is on disk: else the next start sorts it out.
 UnsavedFileRecovery::Stage UnsavedFileRecovery::removeMovedAside()
 {
-    if (auto error = removeIn(folder_, files_.movedAside)) return giveUp(error);
+    if (::unlinkat(folder_.get(), files_.movedAside.filename().c_str(), 0) != 0) return giveUp(lastError());
     result_.recoveredLines += sorted_.recordLines;
     if (sorted_.recordLines != 0) result_.dayFile = lengths_.dayFilePath;
     result_.rejectedLines += sorted_.otherLines;
     if (sorted_.otherLines != 0) result_.rejectedFile = files_.rejected;
+    if (auto error = syncFolder(folder_)) return fail(files_.movedAside, error, false);
     return Stage::RemoveNote;
 }
 

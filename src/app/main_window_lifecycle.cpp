@@ -143,8 +143,9 @@ void TForm1::restoreThresholds(IniFile& ini)
 // Lines that the last close could not write go to the day file before any new one.
 void TForm1::recoverUnsavedLines()
 {
-    for (const RecoveryFailure& failure : pipeline_.recoverUnsavedLines().failures)
-        setStatusText(text(recoveryFailureText(failure)));
+    const RecoveryResult recovered = pipeline_.recoverUnsavedLines();
+    if (const std::string said = recoveryResultText(recovered); !said.empty()) setStatusText(text(said));
+    for (const RecoveryFailure& failure : recovered.failures) setStatusText(text(recoveryFailureText(failure)));
 }
 
 void TForm1::FormClose()

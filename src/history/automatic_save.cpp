@@ -57,7 +57,7 @@ SaveOutcome runSaveJob(const SaveJob& job)
         const RecoveryResult recovered = recoverUnsavedLines(job.spillFiles, job.logFolder, job.today);
         outcome.dayFileCreated = recovered.dayFileCreated;
         for (const RecoveryFailure& failure : recovered.failures) {
-            if (!failure.dayFileRefused) continue;
+            if (!failure.linesWaiting) continue;
             outcome.linesStillWaiting = true;
             if (!outcome.error) outcome.error = failure.error;
         }

@@ -49,7 +49,7 @@ struct SaveOutcome {
     bool dayFileCreated = false;
     bool written = false;            // the job's text is in the day file
     std::error_code error;
-    bool linesStillWaiting = false;  // the day file refused an unsaved-lines file's lines
+    bool linesStillWaiting = false;  // an unsaved-lines file's lines could not be placed and wait
 };
 
 // Writes a job's waiting lines, then its text.

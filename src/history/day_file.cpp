@@ -1,5 +1,7 @@
 #include "history/day_file.h"
 
+#include "settings/durable_file.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -12,20 +14,31 @@ namespace {
 
 std::error_code lastError() { return {errno, std::system_category()}; }
 
+// The folders on the way to the files we write belong to root or to us, so
+// nobody else can swap what is in them; a link on the way is followed only
+// where the kernel's protected-links rule would follow it.
+constexpr PathRules kTrustedFolders{.trustedOwnersOnly = true};
+
 // O_NONBLOCK: a planted FIFO must not hang the open; it is refused below.
-int openForAppend(const std::filesystem::path& path, AppendTarget target)
+FileDescriptor openForAppend(const Place& place, AppendTarget target)
 {
     const int create = target == AppendTarget::OwnFileOnly ? O_CREAT : 0;
-    return ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | create, 0600);
+    const int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | create;
+    return FileDescriptor(::openat(place.folder.get(), place.name.c_str(), flags, 0600));
 }
 
-std::error_code checkTarget(const struct stat& file, AppendTarget target)
+}  // namespace
+
+std::error_code checkAppendTarget(const struct stat& file, AppendTarget target)
 {
     if (!S_ISREG(file.st_mode)) return std::make_error_code(std::errc::invalid_argument);
     if (target == AppendTarget::OwnFileOnly && (file.st_uid != ::geteuid() || file.st_nlink != 1))
         return std::make_error_code(std::errc::operation_not_permitted);
+    if (!isTrustedOwner(file.st_uid)) return PathRefusal::OtherUsersEntry;
     return {};
 }
+
+namespace {
 
 std::error_code writeAll(int fd, std::string_view text)
 {
@@ -38,42 +51,76 @@ std::error_code writeAll(int fd, std::string_view text)
     return ::fsync(fd) == 0 ? std::error_code{} : lastError();
 }
 
-std::error_code createEmptyFile(const std::filesystem::path& path)
+// The file's folder, walked by the rule above, and its last name, which is never followed.
+std::error_code placeOfFile(const std::filesystem::path& path, Place& place)
 {
-    // O_EXCL never follows a link: a planted one makes this fail with EEXIST.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return lastError();
-    ::close(fd);
-    return {};
+    place.name = path.filename().string();
+    return openFolder(path.parent_path(), kTrustedFolders, place.folder);
+}
+
+std::error_code appendAt(const Place& place, std::string_view text, AppendTarget target)
+{
+    const FileDescriptor fd = openForAppend(place, target);
+    if (!fd) return lastError();
+    struct stat before {};
+    std::error_code error = ::fstat(fd.get(), &before) == 0 ? checkAppendTarget(before, target) : lastError();
+    if (!error) error = writeAll(fd.get(), text);
+    if (error && S_ISREG(before.st_mode)) (void)::ftruncate(fd.get(), before.st_size);
+    return error;
+}
+
+// True when it made the file: O_EXCL never follows a link, so a planted one
+// (even a dangling one) is a file that exists, not a day to begin.
+std::error_code createIfMissing(const Place& place, bool& created)
+{
+    const FileDescriptor fd(
+        ::openat(place.folder.get(), place.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    created = static_cast<bool>(fd);
+    return created || errno == EEXIST ? std::error_code{} : lastError();
 }
 
 }  // namespace
 
 std::error_code appendDurably(const std::filesystem::path& path, std::string_view text, AppendTarget target)
 {
-    const int fd = openForAppend(path, target);
-    if (fd < 0) return lastError();
-    struct stat before {};
-    std::error_code error = ::fstat(fd, &before) == 0 ? checkTarget(before, target) : lastError();
-    if (!error) error = writeAll(fd, text);
-    if (error && S_ISREG(before.st_mode)) (void)::ftruncate(fd, before.st_size);
-    ::close(fd);
-    return error;
+    Place place;
+    if (auto error = placeOfFile(path, place)) return error;
+    return appendAt(place, text, target);
 }
 
 std::error_code readOwnFileWhole(const std::filesystem::path& path, std::string& text)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return lastError();
+    Place place;
+    if (auto error = placeOfFile(path, place)) return error;
+    const FileDescriptor fd(
+        ::openat(place.folder.get(), place.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd) return lastError();
     struct stat info {};
-    std::error_code error = ::fstat(fd, &info) == 0 ? checkTarget(info, AppendTarget::OwnFileOnly) : lastError();
+    std::error_code error =
+        ::fstat(fd.get(), &info) == 0 ? checkAppendTarget(info, AppendTarget::OwnFileOnly) : lastError();
+    if (!error) text.reserve(text.size() + static_cast<std::size_t>(info.st_size));
     char buffer[65536];
-    for (ssize_t n = 0; !error && (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+    for (ssize_t n = 0; !error && (n = ::read(fd.get(), buffer, sizeof buffer)) != 0;) {
         if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
         else if (errno != EINTR) error = lastError();
     }
-    ::close(fd);
     return error;
+}
+
+std::error_code cutBackDurably(const std::filesystem::path& path, std::uintmax_t length)
+{
+    Place place;
+    std::error_code error = placeOfFile(path, place);
+    const bool noFile = error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+    if (error) return noFile ? std::error_code{} : error;
+    const FileDescriptor fd(::openat(place.folder.get(), place.name.c_str(),
+                                     O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd) return errno == ENOENT ? std::error_code{} : lastError();
+    struct stat info {};
+    error = ::fstat(fd.get(), &info) == 0 ? checkAppendTarget(info, AppendTarget::ExistingFile) : lastError();
+    if (error || static_cast<std::uintmax_t>(info.st_size) <= length) return error;
+    if (::ftruncate(fd.get(), static_cast<off_t>(length)) != 0 || ::fsync(fd.get()) != 0) return lastError();
+    return {};
 }
 
 std::filesystem::path dayFilePath(const std::filesystem::path& logFolder, const LocalDateTime& today)
@@ -93,17 +140,11 @@ FlushResult flushPendingLog(const std::filesystem::path& logFolder, const LocalD
 FlushResult appendToDayFile(const std::filesystem::path& logFolder, const LocalDateTime& today, std::string_view text)
 {
     FlushResult result;
-    const auto path = dayFilePath(logFolder, today);
-    // symlink_status: a dangling planted link is a file that exists, not a day to begin.
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, result.error))) {
-        if (result.error && result.error != std::errc::no_such_file_or_directory) return result;
-        result.error.clear();
-        std::filesystem::create_directory(logFolder, result.error);
-        if (!result.error) result.error = createEmptyFile(path);
-        if (result.error) return result;
-        result.dayFileCreated = true;
-    }
-    if (!text.empty()) result.error = appendDurably(path, text, AppendTarget::AnyOwner);
+    Place place{FileDescriptor(), dayFilePath(logFolder, today).filename().string()};
+    const PathRules folderMadeWhenMissing{.trustedOwnersOnly = true, .missingFolders = MissingFolders::LastMade};
+    result.error = openFolder(logFolder, folderMadeWhenMissing, place.folder);
+    if (!result.error) result.error = createIfMissing(place, result.dayFileCreated);
+    if (!result.error && !text.empty()) result.error = appendAt(place, text, AppendTarget::ExistingFile);
     result.written = !result.error;
     return result;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace incubator {
 
@@ -41,5 +42,9 @@ struct RecordFields {
 // T1 and T2 use `temperatureDecimals` (1 while rounding is on, 4 while it is
 // off); T3 always uses one decimal.
 std::string recordLine(const RecordFields& fields, int temperatureDecimals, const LocalDateTime& at);
+
+// Whether `line` is one recordLine() writes: its values, read back, write
+// the same text, and its date and time have the shape "dd.mm.yy hh:mm:ss".
+bool isRecordLine(std::string_view line);
 
 }  // namespace incubator

@@ -95,4 +95,18 @@ std::string recoveryFailureText(const RecoveryFailure& failure)
     return "Не удалось дописать несохранённые строки из " + failure.file.string() + " (" + failure.error.message() + ")";
 }
 
+std::string recoveryResultText(const RecoveryResult& recovered)
+{
+    std::string text;
+    if (recovered.recoveredLines != 0)
+        text = "Дописано в " + recovered.dayFile.string() + " несохранённых строк: " +
+               std::to_string(recovered.recoveredLines) + ".";
+    if (recovered.rejectedLines != 0) {
+        if (!text.empty()) text += " ";
+        text += "Отложено в " + recovered.rejectedFile.string() +
+                " повреждённых строк: " + std::to_string(recovered.rejectedLines) + ".";
+    }
+    return text;
+}
+
 }  // namespace incubator

@@ -51,5 +51,8 @@ std::string spillResultText(const SpillResult& spill);
 
 // At start: an unsaved-lines file whose lines could not be added to the day file.
 std::string recoveryFailureText(const RecoveryFailure& failure);
+// At start: how many unsaved lines were added to the day file, and how many
+// were no record lines and where they went; empty when there were none.
+std::string recoveryResultText(const RecoveryResult& recovered);
 
 }  // namespace incubator

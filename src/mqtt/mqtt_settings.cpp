@@ -2,6 +2,7 @@
 
 #include "mqtt/mqtt_messages.h"
 #include "settings/config_keys.h"
+#include "settings/durable_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,25 +52,28 @@ MqttSettings readMqttSettings(const IniFile& ini, std::string_view hostName)
     return settings;
 }
 
-// The mode is checked on the descriptor that is read, so the file cannot be
-// swapped between the check and the read.
+// The owner and mode are checked on the descriptor that is read, so the
+// file cannot be swapped between the check and the read.
 std::variant<std::string, PasswordRefused> readPasswordFile(const std::filesystem::path& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return refused(path, std::string("не открывается: ") + std::strerror(errno) + ".");
+    Place place;
+    const PathRules trustedFolders{.trustedOwnersOnly = true};
+    if (const auto error = findPlace(path, trustedFolders, place))
+        return refused(path, "не открывается: " + error.message() + ".");
+    const FileDescriptor fd(::openat(place.folder.get(), place.name.c_str(),
+                                     O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+    if (!fd) return refused(path, std::string("не открывается: ") + std::strerror(errno) + ".");
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return refused(path, "не обычный файл.");
-    }
+    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return refused(path, "не обычный файл.");
+    if (!isTrustedOwner(status.st_uid))
+        return refused(path, "принадлежит другому пользователю (uid " + std::to_string(status.st_uid) +
+                                 "); пароль не прочитан.");
     if ((status.st_mode & 077) != 0) {
-        ::close(fd);
         return refused(path, "доступен не только владельцу (права " + accessText(status.st_mode) +
                                  "); пароль не прочитан. Нужно: chmod 600 " + path.string() + ".");
     }
     std::array<char, kMaxPasswordFileBytes> buffer{};
-    const ssize_t count = ::read(fd, buffer.data(), buffer.size());
-    ::close(fd);
+    const ssize_t count = ::read(fd.get(), buffer.data(), buffer.size());
     if (count < 0) return refused(path, std::string("не читается: ") + std::strerror(errno) + ".");
     std::string password(buffer.data(), static_cast<std::size_t>(count));
     password.resize(std::min(password.find_first_of("\r\n"), password.size()));

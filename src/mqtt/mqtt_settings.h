@@ -30,7 +30,10 @@ struct MqttSettings {
 MqttSettings readMqttSettings(const IniFile& ini, std::string_view hostName);
 
 // The password is the file's first line. A file that its group or others
-// may read or write is refused: a password there is no secret any more.
+// may read or write is refused: a password there is no secret any more. So
+// are a file of another user than root or this one, and a path through a
+// folder of such a user or through a link that the kernel's protected-links
+// rule would not follow: another user may have planted it.
 struct PasswordRefused {
     std::string reason;  // a whole sentence naming the file
 };

@@ -52,8 +52,9 @@ void Recorder::createSound()
 void Recorder::start()
 {
     readConfiguration();
-    for (const RecoveryFailure& failure : pipeline_.recoverUnsavedLines().failures)
-        say(kLogChannel, recoveryFailureText(failure));
+    const RecoveryResult recovered = pipeline_.recoverUnsavedLines();
+    if (const std::string text = recoveryResultText(recovered); !text.empty()) say(kLogChannel, text);
+    for (const RecoveryFailure& failure : recovered.failures) say(kLogChannel, recoveryFailureText(failure));
     openPort();
 }
 

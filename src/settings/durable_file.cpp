@@ -24,6 +24,8 @@ namespace {
 
 // The kernel gives up after as many links in one lookup.
 constexpr int kMostLinksFollowed = 40;
+// A walk that keeps finding the folders it makes gone again gives up too.
+constexpr int kMostFoldersMade = 40;
 
 std::error_code lastError()
 {
@@ -35,17 +37,24 @@ std::error_code errorOf(std::errc code)
     return std::make_error_code(code);
 }
 
+// The messages say what is wrong on the way to a file whose path they follow.
+class PathRefusalCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "path refusal"; }
+    std::string message(int value) const override
+    {
+        switch (static_cast<PathRefusal>(value)) {
+        case PathRefusal::PlantedLink: return "на пути ссылка другого пользователя в общей папке";
+        case PathRefusal::OtherUsersEntry: return "папка или файл на пути принадлежит другому пользователю";
+        }
+        return "путь отвергнут";
+    }
+};
+
 fs::path folderOf(const fs::path& path)
 {
     return path.has_parent_path() ? path.parent_path() : fs::path(".");
 }
-
-// A name in a folder held open, so that every step after the lookup acts on
-// this folder even if a link on the way to it changes meanwhile.
-struct Place {
-    FileDescriptor folder;
-    std::string name;
-};
 
 // The kernel's protected-links rule: in a sticky world-writable folder a
 // link is followed only when it belongs to the follower or to the folder's owner.
@@ -84,45 +93,80 @@ FileDescriptor openWalkStart(std::string_view path)
     return FileDescriptor(::open(path.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
-// The name in the folder, the folder opened for reading so that it can be synced.
+// The folder reached, opened for reading so that it can be synced.
+std::error_code openForReading(const FileDescriptor& folder, FileDescriptor& opened)
+{
+    opened = FileDescriptor(::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return opened ? std::error_code{} : lastError();
+}
+
 std::error_code placeIn(const FileDescriptor& folder, std::string name, Place& place)
 {
-    place = {FileDescriptor(::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), std::move(name)};
-    return place.folder ? std::error_code{} : lastError();
+    place.name = std::move(name);
+    return openForReading(folder, place.folder);
+}
+
+// What the walk is after: a file (its folder and name) or a folder.
+enum class Goal { File, Folder };
+
+bool mayMake(const PathRules& rules, bool lastName)
+{
+    return rules.missingFolders == MissingFolders::AllMade ||
+           (rules.missingFolders == MissingFolders::LastMade && lastName);
+}
+
+std::error_code checkOwner(const PathRules& rules, const struct stat& status)
+{
+    return rules.trustedOwnersOnly && !isTrustedOwner(status.st_uid) ? PathRefusal::OtherUsersEntry : std::error_code{};
 }
 
 // Walks the path name by name, as the kernel would, but follows a link in
-// it (a folder on the way or the file itself) only where the protected-links
-// rule allows, and never more than kMostLinksFollowed of them.
-std::error_code findPlace(const fs::path& path, Place& place)
+// it (a folder on the way or the last name) only where the protected-links
+// rule allows, and never more than kMostLinksFollowed of them. A folder it
+// makes is looked up again like anything else found there.
+std::error_code walk(const fs::path& path, const PathRules& rules, Goal goal, Place& place)
 {
     std::deque<std::string> names;
     pushNamesInFront(path.native(), names);
     FileDescriptor folder = openWalkStart(path.native());
-    for (int links = 0; folder && !names.empty();) {
+    for (int links = 0, made = 0; folder && !names.empty();) {
         std::string name = std::move(names.front());
         names.pop_front();
-        const FileDescriptor entry(::openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        if (!entry && errno == ENOENT && names.empty()) return placeIn(folder, std::move(name), place);
+        const bool lastName = names.empty();
         struct stat entryStatus {}, folderStatus {};
-        if (!entry || ::fstat(entry.get(), &entryStatus) != 0 || ::fstat(folder.get(), &folderStatus) != 0)
-            return lastError();
+        if (::fstat(folder.get(), &folderStatus) != 0) return lastError();
+        if (auto error = checkOwner(rules, folderStatus)) return error;
+        const FileDescriptor entry(::openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!entry && errno == ENOENT) {
+            if (lastName && goal == Goal::File) return placeIn(folder, std::move(name), place);
+            if (!mayMake(rules, lastName) || ++made > kMostFoldersMade)
+                return errorOf(std::errc::no_such_file_or_directory);
+            if (::mkdirat(folder.get(), name.c_str(), rules.newFolderMode) != 0 && errno != EEXIST) return lastError();
+            names.push_front(std::move(name));
+            continue;
+        }
+        if (!entry || ::fstat(entry.get(), &entryStatus) != 0) return lastError();
         if (S_ISLNK(entryStatus.st_mode)) {
             if (++links > kMostLinksFollowed) return errorOf(std::errc::too_many_symbolic_link_levels);
-            if (!mayFollow(entryStatus, folderStatus)) return errorOf(std::errc::permission_denied);
+            if (!mayFollow(entryStatus, folderStatus)) return PathRefusal::PlantedLink;
             std::string target;
             if (auto error = readLink(entry, target)) return error;
             // The walk goes on through the link's text, from the link's folder or from the root.
             pushNamesInFront(target, names);
             if (target.starts_with('/')) folder = openWalkStart(target);
-        } else if (names.empty()) {
+        } else if (lastName && goal == Goal::File) {
             return placeIn(folder, std::move(name), place);
         } else {
             folder = FileDescriptor(::openat(folder.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         }
     }
+    if (!folder) return lastError();
     // No name left: the path or a link's text was "/" or empty, a folder at best.
-    return folder ? errorOf(std::errc::is_a_directory) : lastError();
+    if (goal == Goal::File) return errorOf(std::errc::is_a_directory);
+    struct stat folderStatus {};
+    if (::fstat(folder.get(), &folderStatus) != 0) return lastError();
+    if (auto error = checkOwner(rules, folderStatus)) return error;
+    return openForReading(folder, place.folder);
 }
 
 // The file about to be replaced, if any. It must be a regular file that the
@@ -288,10 +332,31 @@ std::optional<std::string> readWholeFile(const fs::path& path, std::error_code& 
     }
 }
 
+std::error_code make_error_code(PathRefusal refusal)
+{
+    static const PathRefusalCategory category;
+    return {static_cast<int>(refusal), category};
+}
+
+bool isTrustedOwner(uid_t owner) { return owner == 0 || owner == ::geteuid(); }
+
+std::error_code findPlace(const fs::path& path, const PathRules& rules, Place& place)
+{
+    return walk(path, rules, Goal::File, place);
+}
+
+std::error_code openFolder(const fs::path& path, const PathRules& rules, FileDescriptor& folder)
+{
+    Place place;
+    auto error = walk(path, rules, Goal::Folder, place);
+    folder = std::move(place.folder);
+    return error;
+}
+
 std::error_code replaceFileDurably(const fs::path& path, std::string_view content)
 {
     Place place;
-    if (auto error = findPlace(path, place)) return error;
+    if (auto error = findPlace(path, {}, place)) return error;
     std::optional<struct stat> old;
     if (auto error = checkReplaceable(place, old)) return error;
     TemporaryFile temporary(place, old.has_value());

@@ -1,6 +1,7 @@
 #include "settings/file_locations.h"
 
 #include "settings/config_keys.h"
+#include "settings/durable_file.h"
 
 #include <cstdlib>
 #include <unistd.h>
@@ -58,9 +59,11 @@ ProgramFiles programFiles(const fs::path& monitorExecutable, bool portable, cons
 
 void createFileFolders(const ProgramFiles& files)
 {
-    std::error_code ignored;
-    fs::create_directories(files.configPath.parent_path(), ignored);
-    fs::create_directories(files.logFolder.parent_path(), ignored);
+    const PathRules madeWhenMissing{.trustedOwnersOnly = true, .missingFolders = MissingFolders::AllMade};
+    for (const fs::path& folder : {files.configPath.parent_path(), files.logFolder.parent_path()}) {
+        FileDescriptor ignored;
+        (void)openFolder(folder, madeWhenMissing, ignored);
+    }
 }
 
 }  // namespace incubator

@@ -38,8 +38,9 @@ ProgramFiles programFiles(const std::filesystem::path& monitorExecutable, bool p
                           const EnvironmentLookup& environment);
 
 // Creates the folders that hold the configuration file and the day files'
-// folder when they are missing; a folder that cannot be made shows itself at
-// the first write.
+// folder when they are missing, on a path through root's and this user's
+// folders only, by links that the kernel's protected-links rule would
+// follow; a folder that cannot be made shows itself at the first write.
 void createFileFolders(const ProgramFiles& files);
 
 }  // namespace incubator

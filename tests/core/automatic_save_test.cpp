@@ -14,10 +14,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Record lines told apart by their humidity, CR LF before each.
 std::string lines(int first, int last)
 {
     std::string text;
-    for (int i = first; i <= last; ++i) text += "\r\nline " + std::to_string(i);
+    for (int i = first; i <= last; ++i)
+        text += "\r\nT1=37,5  T2=36,5  T3=33,9  HM=" + std::to_string(i) + "  OUT=_2__5___  16.12.26 10:00:00";
     return text;
 }
 
@@ -110,7 +112,9 @@ TEST_F(AutomaticSaveTest, LinesBeyondTheLimitWaitInAFileAndReachTheDayFileFirst)
 
     pending += lines(6, 7);
     EXPECT_EQ(save.flush(pending, today).movedLines, 4u);  // counted since the failure began
-    EXPECT_EQ(contents(spillFiles[0]), lines(1, 4));
+    // The flush tried the older lines first: they wait moved aside, the newer ones behind them.
+    EXPECT_EQ(contents(recoveryFiles(spillFiles[0]).movedAside), lines(1, 2));
+    EXPECT_EQ(contents(spillFiles[0]), lines(3, 4));
     EXPECT_EQ(pending, lines(5, 7));
 
     unblockLogFolder();
@@ -119,7 +123,7 @@ TEST_F(AutomaticSaveTest, LinesBeyondTheLimitWaitInAFileAndReachTheDayFileFirst)
     EXPECT_TRUE(resumed.writingResumed);
     EXPECT_EQ(resumed.movedLines, 4u);
     EXPECT_EQ(dayFile(), lines(1, 8));
-    EXPECT_FALSE(fs::exists(spillFiles[0]));
+    EXPECT_TRUE(fs::is_empty(root / "config"));
 }
 
 TEST_F(AutomaticSaveTest, OverflowNoFileTakesIsDroppedAndCounted)

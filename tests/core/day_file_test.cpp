@@ -1,12 +1,17 @@
 #include "history/day_file.h"
 
+#include "history/statistics_texts.h"
+#include "settings/durable_file.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <csignal>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace incubator {
 namespace {
@@ -157,6 +162,75 @@ TEST_F(DayFileTest, ADayFileThatIsALinkIsRefused)
     }
     EXPECT_EQ(contents(root / "victim"), "not ours");
     EXPECT_FALSE(fs::exists(root / "created-by-the-link"));
+}
+
+// What another user may plant on the way to the day file, the recorder
+// running as root: a link is followed only where the kernel's protected-links
+// rule would follow it, and nothing of another user is written in.
+TEST_F(DayFileTest, NothingAnotherUserPlantedOnTheWayIsWrittenThrough)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link or folder needs root";
+    constexpr uid_t other = 65534;  // nobody
+    const auto own = [](const fs::path& path, uid_t owner) { ASSERT_EQ(::lchown(path.c_str(), owner, -1), 0); };
+    struct Case {
+        const char* what;
+        fs::path logFolder;  // under root
+        std::function<void(const fs::path& root)> plant;
+        std::error_code refusal;  // none: written
+    } const cases[] = {
+        {"another user's log link in a sticky world-writable folder", "shared/log",
+         [&](const fs::path& r) {
+             fs::create_symlink(r / "target", r / "shared/log");
+             own(r / "shared/log", other);
+         },
+         PathRefusal::PlantedLink},
+        {"another user's link to a folder on the way", "shared/data/log",
+         [&](const fs::path& r) {
+             fs::create_symlink(r / "target", r / "shared/data");
+             own(r / "shared/data", other);
+         },
+         PathRefusal::PlantedLink},
+        {"another user's log folder", "shared/log",
+         [&](const fs::path& r) {
+             fs::create_directory(r / "shared/log");
+             own(r / "shared/log", other);
+         },
+         PathRefusal::OtherUsersEntry},
+        {"a folder of another user on the way", "theirs/log",
+         [&](const fs::path& r) {
+             fs::create_directory(r / "theirs");
+             own(r / "theirs", other);
+         },
+         PathRefusal::OtherUsersEntry},
+        {"another user's day file", "target",
+         [&](const fs::path& r) {
+             std::ofstream(r / "target/2026-12-16.txt") << "";
+             own(r / "target/2026-12-16.txt", other);
+         },
+         PathRefusal::OtherUsersEntry},
+        {"the writer's own log link there", "shared/log",
+         [&](const fs::path& r) { fs::create_symlink(r / "target", r / "shared/log"); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root);
+        fs::create_directories(root / "shared");
+        fs::create_directories(root / "target");
+        fs::permissions(root / "shared", fs::perms::all | fs::perms::sticky_bit);
+        c.plant(root);
+        std::string pending = "\r\nline 1";
+        const auto flushed = flushPendingLog(root / c.logFolder, today, pending);
+        EXPECT_EQ(flushed.error, c.refusal);
+        if (c.refusal) {
+            EXPECT_EQ(pending, "\r\nline 1");
+            EXPECT_EQ(contents(root / "target/2026-12-16.txt"), "");
+            EXPECT_FALSE(fs::exists(root / "theirs/log"));
+        } else {
+            EXPECT_EQ(contents(root / "target/2026-12-16.txt"), "\r\nline 1");
+        }
+    }
+    EXPECT_EQ(saveFailureReason(PathRefusal::PlantedLink), "на пути ссылка другого пользователя в общей папке");
+    EXPECT_EQ(saveFailureReason(PathRefusal::OtherUsersEntry), "папка или файл на пути принадлежит другому пользователю");
 }
 
 TEST(AutoSaveMinutes, StoredIntervalsTheTimerCanCount)

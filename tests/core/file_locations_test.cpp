@@ -6,6 +6,7 @@
 
 #include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace incubator {
 namespace {
@@ -74,6 +75,26 @@ TEST(ProgramFiles, FoldersAreCreatedForAnInstalledCopy)
     EXPECT_TRUE(fs::is_directory(folder / "config/incubator-monitor"));
     EXPECT_TRUE(fs::is_directory(folder / "data/incubator-monitor"));
     EXPECT_FALSE(fs::exists(files.logFolder));  // the first flush makes it, as in a portable copy
+}
+
+// Root making the folders of a configuration in a shared place: another
+// user's link on the way is not followed, their folder is not made in.
+TEST(ProgramFiles, NoFolderIsMadeThroughWhatAnotherUserPlanted)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link or folder needs root";
+    constexpr uid_t other = 65534;  // nobody
+    test::ScratchFolder folder;
+    fs::create_directories(folder / "shared");
+    fs::create_directories(folder / "target");
+    fs::create_directories(folder / "theirs");
+    ASSERT_EQ(::chmod((folder / "shared").c_str(), 01777), 0);
+    ASSERT_EQ(::chown((folder / "theirs").c_str(), other, -1), 0);
+    fs::create_symlink(folder / "target", folder / "shared/config");
+    ASSERT_EQ(::lchown((folder / "shared/config").c_str(), other, -1), 0);
+
+    createFileFolders({folder / "shared/config/incubator-monitor/incubator-monitor.ini", folder / "theirs/data/log"});
+    EXPECT_TRUE(fs::is_empty(folder / "target"));
+    EXPECT_TRUE(fs::is_empty(folder / "theirs"));
 }
 
 }  // namespace

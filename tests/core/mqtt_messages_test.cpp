@@ -7,6 +7,9 @@
 
 #include <set>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace incubator {
 namespace {
 
@@ -122,6 +125,64 @@ TEST(MqttPasswordFile, OnlyAFileOfItsOwnerAloneIsRead)
     }
     EXPECT_TRUE(std::holds_alternative<PasswordRefused>(readPasswordFile(folder / "absent")));
     EXPECT_TRUE(std::holds_alternative<PasswordRefused>(readPasswordFile(folder.path())));
+}
+
+// A root-only secret must never reach the broker through what another user
+// planted: a link in a sticky world-writable folder that the kernel's
+// protected-links rule would not follow, their file, or a file in their folder.
+TEST(MqttPasswordFile, NothingAnotherUserPlantedIsRead)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link or file needs root";
+    constexpr uid_t other = 65534;  // nobody
+    struct Case {
+        const char* what;
+        const char* path;  // read, under the scratch folder
+        const char* said;  // in the refusal; nullptr: read
+    } const cases[] = {
+        {"another user's link in a sticky world-writable folder", "shared/planted", "ссылка другого пользователя"},
+        {"another user's link to a folder on the way", "shared/planted-folder/secret", "ссылка другого пользователя"},
+        {"another user's file", "real/theirs", "принадлежит другому пользователю (uid 65534)"},
+        {"a file in another user's folder", "theirs/roots-password", "принадлежит другому пользователю"},
+        {"the reader's own link there", "shared/mine", nullptr},
+        {"the reader's own file", "real/secret", nullptr},
+    };
+    ScratchFolder folder;
+    const auto make = [&](const char* name, const char* text, uid_t owner) {
+        test::writeBytes(folder / name, text);
+        ASSERT_EQ(::chmod((folder / name).c_str(), 0600), 0);
+        ASSERT_EQ(::chown((folder / name).c_str(), owner, -1), 0);
+    };
+    const auto link = [&](const char* target, const char* name, uid_t owner) {
+        std::filesystem::create_symlink(folder / target, folder / name);
+        ASSERT_EQ(::lchown((folder / name).c_str(), owner, -1), 0);
+    };
+    std::filesystem::create_directories(folder / "real");
+    std::filesystem::create_directories(folder / "shared");
+    std::filesystem::create_directories(folder / "theirs");
+    ASSERT_EQ(::chmod((folder / "shared").c_str(), 01777), 0);
+    ASSERT_EQ(::chown((folder / "theirs").c_str(), other, -1), 0);
+    make("real/secret", "root only\n", 0);
+    make("real/theirs", "theirs\n", other);
+    make("theirs/roots-password", "root only\n", 0);
+    link("real/secret", "shared/planted", other);
+    link("real", "shared/planted-folder", other);
+    link("real/secret", "shared/mine", 0);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto path = folder / c.path;
+        const auto read = readPasswordFile(path);
+        if (c.said == nullptr) {
+            ASSERT_TRUE(std::holds_alternative<std::string>(read));
+            EXPECT_EQ(std::get<std::string>(read), "root only");
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<PasswordRefused>(read));
+        const std::string& reason = std::get<PasswordRefused>(read).reason;
+        EXPECT_TRUE(reason.starts_with("Файл пароля MQTT " + path.string() + " ")) << reason;
+        EXPECT_NE(reason.find(c.said), std::string::npos) << reason;
+        EXPECT_EQ(reason.find("root only"), std::string::npos) << reason;
+    }
 }
 
 }  // namespace

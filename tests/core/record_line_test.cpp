@@ -33,5 +33,34 @@ TEST(RecordLine, HumidityEdgesAndSmallDates)
     EXPECT_EQ(recordLine({1, 1, 1, 100, 0}, kRoundedDecimals, early).find("HM=100  "), 27u);
 }
 
+TEST(RecordLine, TellsARecordLineFromAnythingElse)
+{
+    struct Case {
+        const char* line;
+        bool record;
+    } const cases[] = {
+        {"T1=37,5  T2=37,3  T3=29,0  HM=55  OUT=_2__5___  14.12.26 16:54:36", true},
+        {"T1=37,5625  T2=37,3125  T3=29,0  HM=55  OUT=_2__5___  14.12.26 16:54:36", true},
+        {"T1=09,5  T2=100,0  T3=00,0  HM=-1  OUT=________  02.01.09 03:04:05", true},
+        {"T1=-05,5  T2=37,3  T3=29,0  HM=55  OUT=12345678  14.12.26 16:54:36", true},
+        {"T1=37,5  T2=37,3  T3=29,0  HM=55  OUT=_2__5___  14.12.26 16:5", false},  // torn
+        {"T1=37,5  T2=37,3  T3=29,0  HM=55  OUT=_2", false},
+        {"T1=37.5  T2=37,3  T3=29,0  HM=55  OUT=_2__5___  14.12.26 16:54:36", false},
+        {"T1=37,50  T2=37,30  T3=29,0  HM=55  OUT=_2__5___  14.12.26 16:54:36", false},
+        {"T1=37,5  T2=37,3125  T3=29,0  HM=55  OUT=_2__5___  14.12.26 16:54:36", false},  // one pattern for both
+        {"T1=37,5  T2=37,3  T3=29,0  HM=55  OUT=_3__5___  14.12.26 16:54:36", false},
+        {"T1=37,5  T2=37,3  T3=29,0  HM=055  OUT=_2__5___  14.12.26 16:54:36", false},
+        {"T1=37,5  T2=37,3  T3=29,0  HM=55  OUT=_2__5___  14-12-26 16:54:36", false},
+        {"T1=37,5  T2=37,3  T3=29,0  HM=55  OUT=_2__5___  14.12.26 16:54:3x", false},
+        {"T1=37,5  T2=37,3  T3=29,0  HM=55  OUT=_2__5___  14.12.26 16:54:36 ", false},
+        {" T1=37,5  T2=37,3  T3=29,0  HM=55  OUT=_2__5___  14.12.26 16:54:36", false},
+        {"T1=37,5 T2=37,3  T3=29,0  HM=55  OUT=_2__5___  14.12.26 16:54:36", false},
+        {"\xD0\x96", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isRecordLine(c.line), c.record) << c.line;
+    EXPECT_TRUE(isRecordLine(recordLine({37.5625, 37.3125, 29.0, 55, 0x12}, kExactDecimals, kMoment)));
+}
+
 }  // namespace
 }  // namespace incubator

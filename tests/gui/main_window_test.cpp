@@ -533,8 +533,9 @@ void MainWindowTest::givingUpKeepsTheLinesForTheNextStart()
 
     f.window.reset();
     QVERIFY(QFile::remove(f.path(QStringLiteral("log"))));
-    f.open();
-    QCOMPARE(contents(f.path(QStringLiteral("log/2026-12-14.txt"))), QByteArray::fromStdString(pending));
+    const QString dayFile = f.path(QStringLiteral("log/2026-12-14.txt"));
+    QCOMPARE(f.open().statusText(), QStringLiteral("Дописано в %1 несохранённых строк: 1.").arg(dayFile));
+    QCOMPARE(contents(dayFile), QByteArray::fromStdString(pending));
     QVERIFY(!QFileInfo::exists(unsaved));
 }
 

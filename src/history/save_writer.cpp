@@ -1,14 +1,19 @@
 #include "history/save_writer.h"
 
+#include "link/thread_mailbox.h"
+
 #include <utility>
 
 namespace incubator {
 
-SaveWriter::SaveWriter(QObject* parent, Work work) : QObject(parent), work_(std::move(work)) {}
+SaveWriter::SaveWriter(QObject* parent, Work work)
+    : QObject(parent), work_(std::move(work)), mailbox_(new ThreadMailbox(this))
+{
+}
 
 SaveWriter::~SaveWriter()
 {
-    if (outcome_.valid()) outcome_.wait();
+    if (writer_.joinable()) writer_.join();
 }
 
 void SaveWriter::start(SaveJob job, Done done)
@@ -16,13 +21,12 @@ void SaveWriter::start(SaveJob job, Done done)
     finishCurrent();
     job_ = std::move(job);
     done_ = std::move(done);
-    // The job stays untouched here until its outcome is taken. Its notice
-    // names it: a job finished early by finishCurrent() must not, when its
-    // notice comes late, wait for the one started after it.
-    outcome_ = std::async(std::launch::async, [this, number = ++jobsStarted_] {
-        SaveOutcome outcome = work_(job_);
-        QMetaObject::invokeMethod(this, [this, number] { jobFinished(number); }, Qt::QueuedConnection);
-        return outcome;
+    // The writer's notice names its job: a job finished early by
+    // finishCurrent() must not, when its notice comes late, wait for the one
+    // started after it.
+    writer_ = std::thread([this, number = ++jobsStarted_] {
+        outcome_ = work_(job_);
+        mailbox_->post([this, number] { jobFinished(number); });
     });
 }
 
@@ -33,12 +37,12 @@ void SaveWriter::jobFinished(unsigned job)
 
 void SaveWriter::finishCurrent()
 {
-    if (!outcome_.valid()) return;
-    const SaveOutcome outcome = outcome_.get();
+    if (!writer_.joinable()) return;
+    writer_.join();
     // `done` may start the next job.
     const SaveJob job = std::exchange(job_, {});
     const Done done = std::exchange(done_, {});
-    done(job, outcome);
+    done(job, std::exchange(outcome_, {}));
 }
 
 }  // namespace incubator

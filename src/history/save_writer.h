@@ -8,9 +8,11 @@
 #include <QObject>
 
 #include <functional>
-#include <future>
+#include <thread>
 
 namespace incubator {
+
+class ThreadMailbox;
 
 class SaveWriter : public QObject, public SaveJobRunner {
 public:
@@ -28,9 +30,11 @@ private:
     void jobFinished(unsigned job);
 
     Work work_;
-    SaveJob job_;
+    ThreadMailbox* mailbox_;  // the writer's notices for this object's thread
+    SaveJob job_;             // untouched here while the writer has it
     Done done_;
-    std::future<SaveOutcome> outcome_;
+    SaveOutcome outcome_;     // the writer's, until it is joined
+    std::thread writer_;
     unsigned jobsStarted_ = 0;
 };
 

@@ -5,10 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <future>
 #include <poll.h>
 #include <sys/stat.h>
-#include <type_traits>
 #include <utility>
 
 namespace incubator {
@@ -98,7 +96,11 @@ bool deviceGone(const QSerialPort& port, const QString& path)
 
 }  // namespace
 
-TComPort::TComPort(QObject* parent) : QObject(parent), port_(new QSerialPort)
+TComPort::TComPort(QObject* parent)
+    : QObject(parent),
+      port_(new QSerialPort),
+      portMailbox_(new ThreadMailbox(port_)),
+      ownerMailbox_(new ThreadMailbox(this))
 {
     thread_.setObjectName(QStringLiteral("serial port"));
     port_->moveToThread(&thread_);
@@ -114,10 +116,7 @@ TComPort::TComPort(QObject* parent) : QObject(parent), port_(new QSerialPort)
 template <typename Work>
 auto TComPort::onReadingThread(Work work)
 {
-    std::packaged_task<std::invoke_result_t<Work>()> task(std::move(work));
-    auto result = task.get_future();
-    QMetaObject::invokeMethod(port_, [&task] { task(); }, Qt::QueuedConnection);
-    return result.get();
+    return portMailbox_->call(std::move(work));
 }
 
 // The port is closed and handed back on its own thread: its notifiers belong there.
@@ -242,7 +241,7 @@ void TComPort::handOver()
         if (deliveries_.empty() || ownerTold_) return;
         ownerTold_ = true;
     }
-    QMetaObject::invokeMethod(this, &TComPort::RxChar, Qt::QueuedConnection);
+    ownerMailbox_->post([this] { emit RxChar(); });
 }
 
 // On the reading thread.
@@ -272,7 +271,7 @@ void TComPort::dropLostPort(unsigned generation)
     keepDelivery(port_->readAll());
     port_->close();
     handOver();
-    QMetaObject::invokeMethod(this, [this, generation] { portLost(generation); }, Qt::QueuedConnection);
+    ownerMailbox_->post([this, generation] { portLost(generation); });
 }
 
 void TComPort::portLost(unsigned generation)

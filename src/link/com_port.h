@@ -8,6 +8,7 @@
 // pulled out, the far end of a pseudo-terminal hung up): the port is closed
 // and reopened every few seconds until it is back or the operator closes it.
 
+#include "link/thread_mailbox.h"
 #include "settings/port_settings.h"
 
 #include <QByteArray>
@@ -103,6 +104,8 @@ private:
 
     QThread thread_;
     QSerialPort* port_;  // lives on thread_
+    ThreadMailbox* portMailbox_;   // work for thread_
+    ThreadMailbox* ownerMailbox_;  // news for the thread that owns this object
     QString devicePath_;  // on thread_: the node of the port opened last
     QTimer reconnectTimer_{this};
     PortSettings settings_;

@@ -6,7 +6,9 @@
 # sanitizer, so what it does inside its own libraries (its event queue, its
 # mutexes) is invisible to it; scripts/tsan.supp names only such frames of
 # Qt's. Not part of CI: it builds a tree of its own (build-tsan). Prints
-# every report; exit status 1 when there was one.
+# every report; exit status 1 when there was one. Tests start socat and the
+# simulator from a threaded process: a fork followed at once by exec, which
+# the sanitizer is told to allow.
 #
 #   scripts/tsan.sh [CTEST_REGEX]
 set -euo pipefail
@@ -23,7 +25,7 @@ cmake --build "$build" -j"$(nproc)" >/dev/null
 
 reports=$(mktemp -d /tmp/incubator-tsan.XXXXXX)
 export LINK_RATES_SECONDS=20
-export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:log_path=$reports/tsan:second_deadlock_stack=1"
+export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:die_after_fork=0:log_path=$reports/tsan:second_deadlock_stack=1"
 status=0
 (cd "$build" && ctest -R "$tests" --output-on-failure) || status=$?
 if compgen -G "$reports/tsan*" >/dev/null; then

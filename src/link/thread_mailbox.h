@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <type_traits>
@@ -52,22 +53,26 @@ auto ThreadMailbox::call(Work work) -> std::invoke_result_t<Work>
 {
     using Result = std::invoke_result_t<Work>;
     constexpr bool returnsNothing = std::is_void_v<Result>;
-    std::optional<std::conditional_t<returnsNothing, bool, Result>> result;
-    bool done = false;
-    post([this, &work, &result, &done] {
+    struct Pending {
+        Work work;
+        std::optional<std::conditional_t<returnsNothing, bool, Result>> result;
+        bool done = false;
+    };
+    const auto pending = std::make_shared<Pending>(Pending{std::move(work), std::nullopt, false});
+    post([this, pending] {
         if constexpr (returnsNothing) {
-            work();
-            result.emplace(true);
+            pending->work();
+            pending->result.emplace(true);
         } else {
-            result.emplace(work());
+            pending->result.emplace(pending->work());
         }
         const std::lock_guard lock(mutex_);
-        done = true;
+        pending->done = true;
         finished_.notify_all();
     });
     std::unique_lock lock(mutex_);
-    finished_.wait(lock, [&done] { return done; });
-    if constexpr (!returnsNothing) return std::move(*result);
+    finished_.wait(lock, [&pending] { return pending->done; });
+    if constexpr (!returnsNothing) return std::move(*pending->result);
 }
 
 }  // namespace incubator

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace incubator {
 
@@ -44,7 +45,13 @@ std::string portReopenedText(const std::string& port);
 // again; nothing for a flush like the one before.
 std::optional<std::string> saveEventText(const AutomaticSaveReport& report);
 
-std::string configurationReadText(const std::string& path);
+// The configuration was read, or, with `readError` set, its file is missing,
+// a folder or unreadable and the defaults are used.
+std::string configurationReadText(const std::string& path, const std::error_code& readError);
+
+// The last line of a run: how many record lines it made, and whether all
+// of them reached the day files.
+std::string recorderStoppedText(std::size_t lines, bool allInDayFiles);
 
 // Event lines the reader of standard error did not take in time.
 std::string droppedEventsText(std::size_t dropped);

@@ -109,6 +109,17 @@ TEST_F(IniFileTest, MissingFileReadsEmptyAndTheFirstWriteCreatesIt)
     EXPECT_TRUE(ini.readBool("Form", "InitMax", false));  // the object sees its own writes
 }
 
+// A lone CR at the end of an LF file stays with its line once a line end follows it.
+TEST_F(IniFileTest, ALastLineEndingInCrWithoutLfKeepsItsValue)
+{
+    writeBytes(path, "[A]\nk=1\nj=\"x\r\r");
+    IniFile ini(path);
+    ASSERT_EQ(ini.readString("A", "j"), "\"x\r");
+    ini.writeInteger("B", "n", 1);
+    EXPECT_EQ(readBytes(path), "[A]\nk=1\nj=\"x\r\r\n\n[B]\nn=1\n");
+    EXPECT_EQ(IniFile(path).readString("A", "j"), "\"x\r");
+}
+
 TEST_F(IniFileTest, SaysWhyAFileReadAsEmpty)
 {
     EXPECT_EQ(IniFile(path).readError(), std::errc::no_such_file_or_directory);

@@ -85,7 +85,7 @@ void Recorder::openPort()
     port_->SetDTR(true);
     port_->SetRTS(false);
     if (port_->OpenOrKeepTrying()) say(kPortChannel, portOpenedText(portName()));
-    else say(kPortChannel, portRetryingText(portName()));
+    else say(kPortChannel, portRetryingText(portName(), port_->LastOpenFailure()));
 }
 
 void Recorder::acknowledgeAlarms()

@@ -46,9 +46,9 @@ std::string alarmChangeText(AlarmChange change)
 
 std::string portOpenedText(const std::string& port) { return "Порт " + quoted(port) + " открыт."; }
 
-std::string portRetryingText(const std::string& port)
+std::string portRetryingText(const std::string& port, const PortOpenFailure& failure)
 {
-    return openFailedText(port) + ". Повтор каждые 3 с.";
+    return openFailedText(port, failure) + " Повтор каждые 3 с.";
 }
 
 std::string portLostText(const std::string& port)

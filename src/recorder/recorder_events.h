@@ -8,6 +8,7 @@
 #include "alarms/alarm_rules.h"
 #include "history/automatic_save.h"
 #include "history/sample_pipeline.h"
+#include "link/port_open_failure.h"
 
 #include <cstddef>
 #include <optional>
@@ -37,7 +38,8 @@ std::string_view alarmChannelName(AlarmChannel channel);  // "T1", "T2", "HM"
 std::string alarmChangeText(AlarmChange change);
 
 std::string portOpenedText(const std::string& port);
-std::string portRetryingText(const std::string& port);  // could not open; tried again every few seconds
+// Could not open, and why; tried again every few seconds.
+std::string portRetryingText(const std::string& port, const PortOpenFailure& failure);
 std::string portLostText(const std::string& port);
 std::string portReopenedText(const std::string& port);
 

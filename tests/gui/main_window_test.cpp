@@ -131,7 +131,7 @@ void MainWindowTest::startStopCaptionsAndAPortThatCannotOpen()
     QCOMPARE(button->text(), QStringLiteral("Старт"));
     QCOMPARE(f.balloons.size(), size_t(1));
     QCOMPARE(f.balloons[0].title, QStringLiteral("Внимание!"));
-    QCOMPARE(f.balloons[0].text, QStringLiteral("Не могу открыть порт: /nonexistent/ttyUSB9"));
+    QCOMPARE(f.balloons[0].text, QStringLiteral("Не могу открыть порт: /nonexistent/ttyUSB9 — нет такого устройства."));
     QCOMPARE(f.balloons[0].seconds, 50);
 
     QVERIFY(f.startPtyPair());
@@ -142,6 +142,17 @@ void MainWindowTest::startStopCaptionsAndAPortThatCannotOpen()
     start->click();
     QCOMPARE(start->text(), QStringLiteral("Стоп"));
     QVERIFY(g.window->comPort()->Connected());
+
+    WindowFixture second;  // the same port, held by the first window's program (and socat)
+    second.writeConfig(("[ComPort1]\r\nPort=" + f.portA() + "\r\n").toUtf8());
+    second.open();
+    second.child<QPushButton>("SpBtnOpenCom")->click();
+    QCOMPARE(second.balloons.size(), size_t(1));
+    const QString busy = second.balloons[0].text;
+    QVERIFY2(busy.startsWith(QStringLiteral("Не могу открыть порт: %1 — порт занят программами ").arg(f.portA())) &&
+                 busy.contains(QStringLiteral(" (PID %1)").arg(QCoreApplication::applicationPid())),
+             qPrintable(busy));
+
     start->click();
     QCOMPARE(start->text(), QStringLiteral("Старт"));
     QVERIFY(!g.window->comPort()->Connected());

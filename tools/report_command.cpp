@@ -7,32 +7,35 @@
 #include "history/statistics_file.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
+#include <string>
+#include <sys/stat.h>
 
 namespace incubator::tool {
 namespace {
 
-std::optional<std::string> readWholeFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return std::nullopt;
-    return bytes;
-}
+// The window's history list counts its characters in an int, and a file
+// gives at most one character per byte, plus the line break after its last
+// line.
+constexpr off_t kLargestLoadableFile = INT_MAX - 1;
 
-// A folder opens like a file but holds no bytes to read.
-bool isReadableFile(const std::string& path)
+// Reads the file at `path` into `bytes` if the window could load it; else
+// says why not. A FIFO would never end, a device such as /dev/zero would
+// fill the memory.
+std::optional<std::string> readLoadableFile(const std::string& path, std::string& bytes)
 {
-    std::error_code error;
-    if (!std::filesystem::is_directory(path, error)) return true;
-    errno = EISDIR;
-    return false;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
+    if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+    if (!S_ISREG(info.st_mode)) return "not a regular file";
+    if (info.st_size > kLargestLoadableFile)
+        return "larger than the monitor loads (" + std::to_string(info.st_size) + " bytes, at most " +
+               std::to_string(kLargestLoadableFile) + ")";
+    if (const std::error_code error = readStatisticsFile(path, bytes)) return error.message();
+    return std::nullopt;
 }
 
 std::string kindLetters()
@@ -50,7 +53,9 @@ const char* reportUsage()
     static const std::string usage = [] {
         std::string text =
             "      prints the output transition report KIND of a statistics FILE, one line\n"
-            "      per report line (UTF-8), as the monitor shows it after loading FILE;\n"
+            "      per report line (UTF-8), as the monitor shows it after loading FILE\n"
+            "      (a byte that starts no UTF-8 character shows as U+FFFD); FILE must be\n"
+            "      a regular file no larger than the monitor loads;\n"
             "      KIND is one of:\n";
         for (const ReportDescription& report : reportDescriptions())
             text.append("        ").append(1, report.kind).append("  ").append(report.caption).append("\n");
@@ -71,12 +76,12 @@ int runReport(const Arguments& args)
         return 2;
     }
     const std::string& path = args[1];
-    const auto bytes = isReadableFile(path) ? readWholeFile(path) : std::nullopt;
-    if (!bytes) {
-        std::cerr << "incubator-tool report: cannot read " << path << ": " << std::strerror(errno) << "\n";
+    std::string bytes;
+    if (const std::optional<std::string> refusal = readLoadableFile(path, bytes)) {
+        std::cerr << "incubator-tool report: cannot read " << path << ": " << *refusal << "\n";
         return 2;
     }
-    for (const std::string& line : report->build(statisticsFileLines(*bytes))) std::cout << line << '\n';
+    for (const std::string& line : report->build(historyListLines(bytes))) std::cout << line << '\n';
     return std::cout.flush() ? 0 : 1;
 }
 

@@ -72,7 +72,6 @@ std::string temperatureThresholdText(int tenths) { return formatFixed(tenths / 1
 
 std::optional<std::string> storedThresholdText(ThresholdKind kind, int stored)
 {
-    if (stored < 0) return std::nullopt;  // neither key filter lets a sign through
     if (kind == ThresholdKind::Humidity) return std::to_string(stored);
     std::string text = temperatureThresholdText(stored);
     if (tenthsFromText(text) != stored) return std::nullopt;

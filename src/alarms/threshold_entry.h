@@ -32,9 +32,11 @@ std::string temperatureThresholdText(int tenths);
 enum class ThresholdKind { Temperature, Humidity };
 
 // The text an edit shows for a stored limit (humidity as a plain integer), or
-// nothing when the edit cannot hold it: the text has a character its key
-// filter refuses (a minus sign), or it does not convert back to the same
-// limit ("100000000,1" converts to nothing at all).
+// nothing when the edit cannot hold it: the text does not convert back to the
+// same limit ("100000000,1" converts to nothing at all). A negative limit is
+// held ("-00,5" gives -5): the key filters apply to typing, not to stored
+// values, and a negative low limit is how an operator keeps the "no humidity"
+// samples (-1) from alarming.
 std::optional<std::string> storedThresholdText(ThresholdKind kind, int stored);
 
 // --- Typing and leaving an edit ---

@@ -1,6 +1,7 @@
 #include "analysis/output_reports.h"
 
 #include "history/record_readers.h"
+#include "history/statistics_file.h"
 #include "settings/text_encoding.h"
 
 #include <array>
@@ -142,5 +143,22 @@ std::optional<ReportDescription> findReport(char kind)
 }
 
 std::span<const std::string_view> outputLegend() { return kLegend; }
+
+std::vector<std::string> historyListLines(std::string_view fileBytes)
+{
+    constexpr std::string_view kByteOrderMark = "\uFEFF";
+    // The paragraph separator and the two frame marks of Qt's text document.
+    constexpr std::array<std::string_view, 3> kLineBreakingCharacters = {"\u2029", "\uFDD0", "\uFDD1"};
+    if (fileBytes.starts_with(kByteOrderMark)) fileBytes.remove_prefix(kByteOrderMark.size());
+
+    std::vector<std::string> lines = statisticsFileLines(fileBytes);
+    for (std::string& line : lines) {
+        line = withReplacementCharacters(line);
+        for (const std::string_view breaking : kLineBreakingCharacters)
+            for (std::size_t at = 0; (at = line.find(breaking, at)) != std::string::npos;)
+                line.replace(at, breaking.size(), "\uFFFD");
+    }
+    return lines;
+}
 
 }  // namespace incubator

@@ -33,8 +33,9 @@ void TForm1::SpBtnOpenComClick()
     SpBtnOpenCom->setText(QStringLiteral("Стоп"));
     if (!ComPort1->Open()) {
         SpBtnOpenCom->setText(QStringLiteral("Старт"));
-        TrayIcon1->ShowBalloonHint(kBalloonAttention, text(openFailedText(ComPort1->Port().toStdString())),
-                                   TTrayIcon::BalloonIcon::Warning, kOpenFailedBalloonSeconds);
+        const std::string why = openFailedText(ComPort1->Port().toStdString(), ComPort1->LastOpenFailure());
+        TrayIcon1->ShowBalloonHint(kBalloonAttention, text(why), TTrayIcon::BalloonIcon::Warning,
+                                   kOpenFailedBalloonSeconds);
         return;
     }
     ComPort1->SetDTR(true);

@@ -73,6 +73,17 @@ void applyLineLevels(QSerialPort& port, std::optional<bool> dtr, std::optional<b
     port.clearError();
 }
 
+// Qt Serial Port reports a busy device (locked, or opened for exclusive use)
+// as a permission error too.
+PortRefusal portRefusal(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError: return PortRefusal::NotFound;
+    case QSerialPort::PermissionError: return PortRefusal::Permission;
+    default: return PortRefusal::Other;
+    }
+}
+
 // Errors that say nothing about the device: a refused setting, a wait that
 // timed out.
 bool mayMeanPortLost(QSerialPort::SerialPortError error)
@@ -201,19 +212,27 @@ std::vector<PortDelivery> TComPort::TakeDeliveries()
 
 bool TComPort::openPort()
 {
+    struct Refusal {
+        QString text;  // empty: opened
+        QSerialPort::SerialPortError error = QSerialPort::NoError;
+        QString devicePath;
+    };
     // QSerialPort maps a bare name to /dev/<name> and takes a path as it is.
-    const QString error = onReadingThread([this, name = Port(), settings = settings_, dtr = dtr_, rts = rts_] {
+    const Refusal refusal = onReadingThread([this, name = Port(), settings = settings_, dtr = dtr_, rts = rts_] {
         port_->setPortName(name);
         devicePath_ = name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name;
         applyLineSettings(*port_, settings);
-        if (!port_->open(QIODevice::ReadWrite)) return port_->errorString();
+        if (!port_->open(QIODevice::ReadWrite)) return Refusal{port_->errorString(), port_->error(), devicePath_};
         ++generation_;
         lossPending_ = false;
         applyLineLevels(*port_, dtr, rts);
-        return QString();
+        return Refusal{};
     });
-    const bool opened = error.isEmpty();
-    lastError_ = opened ? QString() : QStringLiteral("Cannot open port %1: %2").arg(Port(), error);
+    const bool opened = refusal.text.isEmpty();
+    lastError_ = opened ? QString() : QStringLiteral("Cannot open port %1: %2").arg(Port(), refusal.text);
+    if (!opened)
+        lastOpenFailure_ = explainPortOpenFailure(QFile::encodeName(refusal.devicePath).toStdString(),
+                                                  portRefusal(refusal.error), refusal.text.toStdString());
     open_ = opened;
     return opened;
 }

@@ -8,6 +8,7 @@
 // pulled out, the far end of a pseudo-terminal hung up): the port is closed
 // and reopened every few seconds until it is back or the operator closes it.
 
+#include "link/port_open_failure.h"
 #include "link/thread_mailbox.h"
 #include "settings/port_settings.h"
 
@@ -52,7 +53,8 @@ public:
 
     // Opens the configured port with its line parameters, ending any
     // reconnection attempts. Returns false when the port cannot be opened;
-    // LastError() then names the port and the cause. An open port stays open.
+    // LastError() then names the port and the cause, LastOpenFailure() the
+    // cause in an operator's terms. An open port stays open.
     bool Open();
     // Opens the port as Open() does; when it cannot be opened, tries again
     // at the reconnection interval until it opens (linkRestored) or Close().
@@ -67,6 +69,7 @@ public:
     // starting with "/" is used as it stands.
     QString Port() const;
     QString LastError() const { return lastError_; }
+    const PortOpenFailure& LastOpenFailure() const { return lastOpenFailure_; }
 
     // The requested levels are kept and set again after every open. A line
     // the device cannot drive (a pseudo-terminal has none) is left alone.
@@ -112,6 +115,7 @@ private:
     std::optional<bool> dtr_;
     std::optional<bool> rts_;
     QString lastError_;
+    PortOpenFailure lastOpenFailure_;
     bool open_ = false;
     unsigned generation_ = 0;   // on thread_: counts the opens, so that a late loss of an earlier one is ignored
     bool lossPending_ = false;  // on thread_: a lost port waits for its queued close

@@ -1,6 +1,8 @@
 #pragma once
 // Fixed texts of the link's messages.
 
+#include "link/port_open_failure.h"
+
 #include <string>
 
 namespace incubator {
@@ -16,7 +18,8 @@ inline constexpr int kOpenFailedBalloonSeconds = 50;
 // naming it: Не открыт ком порт "COM1".
 std::string noDataWarningText(bool portOpen, const std::string& portName);
 
-// "Не могу открыть порт: " followed by the port name.
-std::string openFailedText(const std::string& portName);
+// "Не могу открыть порт: " followed by the port name and the reason:
+// "Не могу открыть порт: /dev/ttyUSB9 — нет такого устройства."
+std::string openFailedText(const std::string& portName, const PortOpenFailure& failure);
 
 }  // namespace incubator

@@ -74,7 +74,7 @@ void Recorder::readConfiguration()
     PortSettings settings;
     loadPortSettings(ini, keys::PortSection, settings);
     port_->setSettings(settings);
-    say(kConfigChannel, configurationReadText(env_.configPath.string()));
+    say(kConfigChannel, configurationReadText(env_.configPath.string(), ini.readError()));
     if (!stored.replacedKeys.empty()) say(kConfigChannel, replacedThresholdsText(stored.replacedKeys));
     if (settings.port != portBefore && (port_->Connected() || port_->Reconnecting())) openPort();
 }
@@ -85,7 +85,7 @@ void Recorder::openPort()
     port_->SetDTR(true);
     port_->SetRTS(false);
     if (port_->OpenOrKeepTrying()) say(kPortChannel, portOpenedText(portName()));
-    else say(kPortChannel, portRetryingText(portName()));
+    else say(kPortChannel, portRetryingText(portName(), port_->LastOpenFailure()));
 }
 
 void Recorder::acknowledgeAlarms()
@@ -111,6 +111,7 @@ int Recorder::stop()
         say(kLogChannel, closingFlushFailureText(flushed.dayFile, flushed.error) + " " + spillResultText(spill));
         status = 1;
     }
+    say(kLogChannel, recorderStoppedText(linesRecorded_, status == 0));
     mqtt_->stop();
     return status;
 }
@@ -118,6 +119,7 @@ int Recorder::stop()
 void Recorder::addLine(const std::string& line, std::size_t index)
 {
     lineCount_ = index + 1;
+    ++linesRecorded_;
     mqtt_->sampleRecorded(line, pipeline_.latch());
 }
 

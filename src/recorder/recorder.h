@@ -43,8 +43,9 @@ public:
     // SIGUSR1: "Сброс тревоги" for every channel.
     void acknowledgeAlarms();
     // SIGTERM, SIGINT: the pending lines to the day file (or, refused, to an
-    // unsaved-lines file) and the port closed. Returns the exit status: 1
-    // when lines did not reach the day file.
+    // unsaved-lines file) and the port closed; a last event line says how
+    // many lines the run made. Returns the exit status: 1 when lines did not
+    // reach the day file.
     int stop();
 
 private:
@@ -69,6 +70,7 @@ private:
     AlarmThresholds thresholds_;
     SamplePipeline pipeline_;
     std::size_t lineCount_ = 0;  // the lines a window's history list would hold
+    std::size_t linesRecorded_ = 0;  // since the start
     TComPort* port_;
     SampleLink* link_;
     AlarmSoundTimer* sound_ = nullptr;

@@ -3,6 +3,7 @@
 #include "history/statistics_texts.h"
 #include "link/link_texts.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace incubator {
@@ -45,9 +46,9 @@ std::string alarmChangeText(AlarmChange change)
 
 std::string portOpenedText(const std::string& port) { return "Порт " + quoted(port) + " открыт."; }
 
-std::string portRetryingText(const std::string& port)
+std::string portRetryingText(const std::string& port, const PortOpenFailure& failure)
 {
-    return openFailedText(port) + ". Повтор каждые 3 с.";
+    return openFailedText(port, failure) + " Повтор каждые 3 с.";
 }
 
 std::string portLostText(const std::string& port)
@@ -64,7 +65,26 @@ std::optional<std::string> saveEventText(const AutomaticSaveReport& report)
     return std::nullopt;
 }
 
-std::string configurationReadText(const std::string& path) { return "Настройки прочитаны из " + path + "."; }
+std::string configurationReadText(const std::string& path, const std::error_code& readError)
+{
+    if (!readError) return "Настройки прочитаны из " + path + ".";
+    std::string what;
+    switch (readError.value()) {
+    case ENOENT: what = "Файл настроек " + path + " не найден."; break;
+    case EISDIR: what = "Вместо файла настроек " + path + " папка."; break;
+    case EACCES:
+    case EPERM: what = "Файл настроек " + path + " не читается: нет прав на чтение."; break;
+    case EINVAL: what = "Файл настроек " + path + " не читается: это не обычный файл."; break;
+    default: what = "Файл настроек " + path + " не читается: " + readError.message() + ".";
+    }
+    return what + " Взяты значения по умолчанию.";
+}
+
+std::string recorderStoppedText(std::size_t lines, bool allInDayFiles)
+{
+    if (allInDayFiles) return "Регистратор остановлен. Записано строк: " + std::to_string(lines) + ".";
+    return "Регистратор остановлен. Получено строк: " + std::to_string(lines) + ", не все записаны в файл статистики.";
+}
 
 std::string droppedEventsText(std::size_t dropped)
 {

@@ -8,11 +8,13 @@
 #include "alarms/alarm_rules.h"
 #include "history/automatic_save.h"
 #include "history/sample_pipeline.h"
+#include "link/port_open_failure.h"
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace incubator {
 
@@ -36,7 +38,8 @@ std::string_view alarmChannelName(AlarmChannel channel);  // "T1", "T2", "HM"
 std::string alarmChangeText(AlarmChange change);
 
 std::string portOpenedText(const std::string& port);
-std::string portRetryingText(const std::string& port);  // could not open; tried again every few seconds
+// Could not open, and why; tried again every few seconds.
+std::string portRetryingText(const std::string& port, const PortOpenFailure& failure);
 std::string portLostText(const std::string& port);
 std::string portReopenedText(const std::string& port);
 
@@ -44,7 +47,13 @@ std::string portReopenedText(const std::string& port);
 // again; nothing for a flush like the one before.
 std::optional<std::string> saveEventText(const AutomaticSaveReport& report);
 
-std::string configurationReadText(const std::string& path);
+// The configuration was read, or, with `readError` set, its file is missing,
+// a folder or unreadable and the defaults are used.
+std::string configurationReadText(const std::string& path, const std::error_code& readError);
+
+// The last line of a run: how many record lines it made, and whether all
+// of them reached the day files.
+std::string recorderStoppedText(std::size_t lines, bool allInDayFiles);
 
 // Event lines the reader of standard error did not take in time.
 std::string droppedEventsText(std::size_t dropped);

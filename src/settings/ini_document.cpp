@@ -46,7 +46,10 @@ IniDocument IniDocument::parse(std::string_view text)
         const bool crBefore = line.ends_with('\r');
         if (crBefore) line.remove_suffix(1);
         document.lines_.push_back(parseLine(std::string(line)));
-        if (newline != std::string_view::npos) document.lines_.back().end = crBefore ? "\r\n" : "\n";
+        // A CR at the very end is a CR LF that lacks its LF: it gets it. A
+        // line end of the file's (LF) would make a CR LF of the line's last CR.
+        if (crBefore) document.lines_.back().end = "\r\n";
+        else if (newline != std::string_view::npos) document.lines_.back().end = "\n";
         text.remove_prefix(std::min(newline, text.size() - 1) + 1);
     }
     return document;

@@ -34,7 +34,7 @@ public:
     // The text again. Every parsed line keeps its own line end; added lines
     // and a last line that had none get the file's: LF when the first line
     // of the parsed text ended so, else CR LF (the Windows line end, also
-    // for a new file).
+    // for a new file). A last line that ends in CR without LF gets CR LF.
     std::string text() const;
 
 private:

@@ -14,9 +14,8 @@ IniDocument documentFromBytes(const std::string& bytes)
     return IniDocument::parse(isValidUtf8(bytes) ? bytes : windows1251ToUtf8(bytes));
 }
 
-IniDocument readDocument(const std::filesystem::path& path)
+IniDocument readDocument(const std::filesystem::path& path, std::error_code& error)
 {
-    std::error_code error;
     const auto bytes = readWholeFile(path, error);
     return bytes ? documentFromBytes(*bytes) : IniDocument{};
 }
@@ -61,7 +60,7 @@ IniWriteError::IniWriteError(const std::filesystem::path& path)
 {
 }
 
-IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)), document_(readDocument(path_))
+IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)), document_(readDocument(path_, readError_))
 {
 }
 

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace incubator {
 
@@ -40,6 +41,9 @@ public:
     explicit IniFile(std::filesystem::path path);
 
     const std::filesystem::path& path() const { return path_; }
+    // Why the file read as empty when this object was made: missing, a
+    // folder, unreadable; none when it was read.
+    std::error_code readError() const { return readError_; }
 
     // Reads never fail: a missing key or an invalid value gives `def`.
     int readInteger(std::string_view section, std::string_view key, int def) const;
@@ -59,6 +63,7 @@ public:
 
 private:
     std::filesystem::path path_;
+    std::error_code readError_;  // before document_, which the reading fills
     IniDocument document_;
 };
 

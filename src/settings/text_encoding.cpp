@@ -90,6 +90,24 @@ bool isValidUtf8(std::string_view bytes)
     return true;
 }
 
+std::string withReplacementCharacters(std::string_view bytes)
+{
+    constexpr std::string_view kReplacementCharacter = "\uFFFD";
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t length = sequenceLength(bytes, at);
+        if (length == 0) {
+            out += kReplacementCharacter;
+            ++at;
+        } else {
+            out.append(bytes, at, length);
+            at += length;
+        }
+    }
+    return out;
+}
+
 std::string windows1251ToUtf8(std::string_view bytes)
 {
     std::string out;

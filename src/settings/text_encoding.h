@@ -10,6 +10,10 @@ namespace incubator {
 // True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates).
 bool isValidUtf8(std::string_view bytes);
 
+// `bytes` with every byte that does not start a well-formed UTF-8 sequence
+// replaced by U+FFFD, one for each such byte, as Qt's UTF-8 decoder does.
+std::string withReplacementCharacters(std::string_view bytes);
+
 // Converts Windows-1251 bytes to UTF-8.
 std::string windows1251ToUtf8(std::string_view bytes);
 

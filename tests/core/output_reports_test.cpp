@@ -174,5 +174,15 @@ TEST(OutputReports, StampOfSingleSpacedLine)
     EXPECT_EQ(report.at(1), "14.12.26  16:54:36    Включение");
 }
 
+// A file's lines as the window's list holds them, where the tool reads them.
+TEST(OutputReports, FileLinesAsTheHistoryListHoldsThem)
+{
+    EXPECT_EQ(historyListLines("\xEF\xBB\xBFone\r\n\xEF\xBB\xBFtwo"), (Lines{"one", "\uFEFFtwo"}));  // a mark at the start only
+    EXPECT_EQ(historyListLines("a\xFF\xC0\x80" "b\xE2\x82\n\xF4\x90\x80\x80"),
+              (Lines{"a\uFFFD\uFFFD\uFFFDb\uFFFD\uFFFD", "\uFFFD\uFFFD\uFFFD\uFFFD"}));  // one for each byte
+    EXPECT_EQ(historyListLines("a\u2029b\uFDD0c\uFDD1d\u2028e\uFFFEf\rg"),
+              (Lines{"a\uFFFDb\uFFFDc\uFFFDd\u2028e\uFFFEf", "g"}));  // what would break the list's line
+}
+
 }  // namespace
 }  // namespace incubator

@@ -35,5 +35,27 @@ TEST(RecorderEvents, ADayFileSaysWhenItFailsAndWhenItWorksAgainOnly)
     EXPECT_EQ(saveEventText(report), "Ожидавшие строки записаны в /var/log/2026-12-04.txt.");
 }
 
+// A misspelt path must not look like a healthy start.
+TEST(RecorderEvents, WhetherTheConfigurationWasReadOrDefaultsAreUsed)
+{
+    const std::string path = "/etc/incubator-recorder/incubator-monitor.ini";
+    const struct {
+        std::errc error;
+        std::string text;
+    } cases[] = {
+        {std::errc{}, "Настройки прочитаны из " + path + "."},
+        {std::errc::no_such_file_or_directory, "Файл настроек " + path + " не найден. Взяты значения по умолчанию."},
+        {std::errc::is_a_directory, "Вместо файла настроек " + path + " папка. Взяты значения по умолчанию."},
+        {std::errc::permission_denied,
+         "Файл настроек " + path + " не читается: нет прав на чтение. Взяты значения по умолчанию."},
+        {std::errc::invalid_argument,
+         "Файл настроек " + path + " не читается: это не обычный файл. Взяты значения по умолчанию."},
+        {std::errc::io_error, "Файл настроек " + path + " не читается: Input/output error. Взяты значения по умолчанию."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(configurationReadText(path, c.error == std::errc{} ? std::error_code() : std::make_error_code(c.error)),
+                  c.text);
+}
+
 }  // namespace
 }  // namespace incubator

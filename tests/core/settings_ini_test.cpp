@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace incubator {
 namespace {
@@ -106,6 +107,31 @@ TEST_F(IniFileTest, MissingFileReadsEmptyAndTheFirstWriteCreatesIt)
     ini.writeString("Alarm", "Sound", "звук.wav");
     EXPECT_EQ(readBytes(path), "[Form]\r\nTop=100\r\nInitMax=1\r\n\r\n[Alarm]\r\nSound=звук.wav\r\n");
     EXPECT_TRUE(ini.readBool("Form", "InitMax", false));  // the object sees its own writes
+}
+
+// A lone CR at the end of an LF file stays with its line once a line end follows it.
+TEST_F(IniFileTest, ALastLineEndingInCrWithoutLfKeepsItsValue)
+{
+    writeBytes(path, "[A]\nk=1\nj=\"x\r\r");
+    IniFile ini(path);
+    ASSERT_EQ(ini.readString("A", "j"), "\"x\r");
+    ini.writeInteger("B", "n", 1);
+    EXPECT_EQ(readBytes(path), "[A]\nk=1\nj=\"x\r\r\n\n[B]\nn=1\n");
+    EXPECT_EQ(IniFile(path).readString("A", "j"), "\"x\r");
+}
+
+TEST_F(IniFileTest, SaysWhyAFileReadAsEmpty)
+{
+    EXPECT_EQ(IniFile(path).readError(), std::errc::no_such_file_or_directory);
+    std::filesystem::create_directory(path);
+    EXPECT_EQ(IniFile(path).readError(), std::errc::is_a_directory);
+    std::filesystem::remove(path);
+    writeBytes(path, "");
+    EXPECT_FALSE(IniFile(path).readError());
+    if (::geteuid() != 0) {  // root reads it anyway
+        ::chmod(path.c_str(), 0);
+        EXPECT_EQ(IniFile(path).readError(), std::errc::permission_denied);
+    }
 }
 
 TEST_F(IniFileTest, WritesKeepEveryOtherLineAndTheLineEnds)

@@ -19,7 +19,8 @@ TEST(StoredThresholds, LimitsAsTheEditsTakeThemWithUnholdableOnesReplaced)
         {"", {390, 350, 390, 350, 90, 30}, {}},
         {"T1_HI=0x177\r\nT1_LOW=50\r\nT3_HI=80", {375, 50, 390, 350, 80, 30}, {}},
         {"T1_HI=1000000001", {390, 350, 390, 350, 90, 30}, {"T1_HI"}},
-        {"T1_LOW=2147483647\r\nT3_LOW=-1\r\nT2_HI=380", {390, 350, 380, 350, 90, 30}, {"T1_LOW", "T3_LOW"}},
+        {"T1_LOW=2147483647\r\nT3_LOW=-1\r\nT2_HI=380", {390, 350, 380, 350, 90, -1}, {"T1_LOW"}},
+        {"T3_LOW=-2\r\nT1_LOW=-5\r\nT2_HI=-1000000001", {390, -5, 390, 350, 90, -2}, {"T2_HI"}},
         {"T1_HI=501\r\nT3_HI=100", {501, 350, 390, 350, 100, 30}, {}},
     };
     for (const Case& c : cases) {

@@ -62,12 +62,16 @@ TEST(ThresholdEntry, StoredLimitsTheEditsCanHold)
         {Temperature, 1000000000, "100000000,0"},
         {Temperature, 1000000001, std::nullopt},  // converts to nothing
         {Temperature, INT_MAX, std::nullopt},
-        {Temperature, -50, std::nullopt},  // the key filter lets no sign through
+        {Temperature, -50, "-05,0"},  // stored values are taken as they are, signs included
+        {Temperature, -5, "-00,5"},
+        {Temperature, -1000000000, "-100000000,0"},
+        {Temperature, -1000000001, std::nullopt},
         {Temperature, INT_MIN, std::nullopt},
         {Humidity, 90, "90"},
         {Humidity, 0, "0"},
         {Humidity, INT_MAX, "2147483647"},
-        {Humidity, -1, std::nullopt},
+        {Humidity, -1, "-1"},
+        {Humidity, INT_MIN, "-2147483648"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(storedThresholdText(c.kind, c.stored), c.text) << c.stored;

@@ -48,6 +48,24 @@ grep -q '^ExecStart=incubator-recorder ' "$root/lib/systemd/system/incubator-rec
 grep -q '^Restart=on-failure$' "$root/lib/systemd/system/incubator-recorder.service" || fail "the unit is not restarted"
 grep -q '^TimeoutStopSec=[0-9]' "$root/lib/systemd/system/incubator-recorder.service" || fail "a stop may wait for ever"
 grep -q '^SupplementaryGroups=dialout' "$root/lib/systemd/system/incubator-recorder.service" || fail "no serial group"
+# systemd checks the unit where it can; a unit systemd would only warn about
+# (an unknown key, a bad value) fails here. The command is looked for where
+# systemd looks, so the check runs on a copy that names the staged program.
+if command -v systemd-analyze > /dev/null; then
+  mkdir "$work/unit"
+  unit="$work/unit/incubator-recorder.service"
+  sed "s|^ExecStart=incubator-recorder |ExecStart=$root/bin/incubator-recorder |" \
+    "$root/lib/systemd/system/incubator-recorder.service" > "$unit"
+  systemd-analyze verify "$unit" > "$work/verify" 2>&1 || fail "systemd-analyze verify: $(cat "$work/verify")"
+  [ ! -s "$work/verify" ] || fail "systemd-analyze verify: $(cat "$work/verify")"
+  # The hardening: an exposure of 2.0 at most (--threshold takes it times ten).
+  if systemd-analyze security --help | grep -q -- '--offline'; then
+    systemd-analyze security --offline=yes --threshold=20 "$unit" > "$work/security" 2>&1 ||
+      fail "the unit is exposed: $(grep Overall "$work/security")"
+  fi
+else
+  echo "no systemd-analyze: the unit is not verified"
+fi
 
 version=$("$root/bin/incubator-tool" --version)
 for program in incubator-monitor incubator-recorder; do

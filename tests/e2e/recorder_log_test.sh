@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A day-file folder the recorder cannot write: the stop says so and where
 # the lines went instead (exit status 1); the next start, with the folder
-# writable again, puts them in the day file before any new line.
+# writable again, puts them in the day file before any new line. Each stop
+# ends with a line that counts the run's lines.
 set -euo pipefail
 bin="$1"
 work=$(mktemp -d)
@@ -37,9 +38,12 @@ grep -q "	log	Не удаётся записать $work/days/" "$work/events" |
 grep -q "	log	Не удалось дописать статистику в $work/days/.* Строки сохранены в $work/monitor.unsaved.txt " \
   "$work/events" || fail "where the lines went was not said"
 [ "$(grep -c '^T1=' "$work/monitor.unsaved.txt")" -eq 3 ] || fail "the unsaved lines are not kept"
+tail -n 1 "$work/events" | grep -q "	log	Регистратор остановлен. Получено строк: 3, не все записаны в файл статистики.$" \
+  || fail "the stop was not said last"
 
 rm "$work/days"
 run 0 2
 [ ! -e "$work/monitor.unsaved.txt" ] || fail "the unsaved lines were not taken back"
 [ "$(grep -c '^T1=' "$work"/days/*.txt)" -eq 6 ] || fail "the day file lacks lines"
+tail -n 1 "$work/events" | grep -q "	log	Регистратор остановлен. Записано строк: 3.$" || fail "the stop was not said last"
 echo "refused lines waited for the next start and reached the day file"

@@ -37,7 +37,7 @@ send() { "$bin/incubator-tool" sim --device "$work/controller" --rate 4 --seed "
 printf '[ComPort1]\r\nPort=%s\r\nSignalOffData=1\r\n' "$work/port" > "$work/monitor.ini"
 "$bin/incubator-recorder" --config "$work/monitor.ini" 2> "$work/events" &
 recorder_pid=$!
-await_event "Не могу открыть порт: $work/port. Повтор" 5
+await_event "Не могу открыть порт: $work/port — нет такого устройства. Повтор" 5
 
 plug
 await_event "Порт \"$work/port\" снова открыт." 10

@@ -5,16 +5,20 @@
 #include "window_fixture.h"
 
 #include "analysis/analysis_window.h"
+#include "analysis/output_reports.h"
 #include "history/history_memo.h"
 #include "settings/ini_file.h"
 
 #include <QAction>
+#include <QFile>
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTimer>
+
+#include <random>
 
 using namespace incubator;
 
@@ -69,6 +73,7 @@ private slots:
     void aLaterWindowUsesTheStoredFontAndTheNewestHistory();
     void anUnknownKindLeavesTheListAsItWas();
     void linesOfAListAreItsBlocks();
+    void aLoadedFileGivesTheReportsOfTheFileItself();
     void legendBox();
 };
 
@@ -166,6 +171,49 @@ void AnalysisWindowTest::linesOfAListAreItsBlocks()
         blocks.push_back(block.text().toStdString());
     QCOMPARE(linesOf(list), blocks);
     QCOMPARE(blocks.size(), std::size_t{5});
+}
+
+// incubator-tool report reads a file as the window loads it: a report the
+// window shows of a loaded file is the report made of the file's bytes.
+void AnalysisWindowTest::aLoadedFileGivesTheReportsOfTheFileItself()
+{
+    QByteArray bytes = QByteArrayLiteral("\xEF\xBB\xBF");  // a byte order mark first
+    const char* const fieldsThatAreNoText[] = {
+        "\xFF", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80\xBF", "\xE2\x82", "\xF5", "\xC2",
+        "\xE2\x80\xA9", "\xEF\xB7\x90", "\xEF\xB7\x91",  // where the list would break the line
+        "\xE2\x80\xA8", "\xEF\xBF\xBE", "\xEF\xBB\xBF", "\xD0\xB4"};
+    int second = 0;
+    for (const char* field : fieldsThatAreNoText) {
+        const QByteArray stamp = "14.12.26 16:54:" + QByteArray::number(10 + second++);
+        bytes += "T1=37,5  T2=3" + QByteArray(field) + "  T3=29,0  HM=4" + QByteArray(field) +
+                 "  OUT=_23456" + QByteArray(field) + "  " + stamp + QByteArray(field) + "\r\n";
+        bytes += "T1=37,5  T2=37,3  T3=29,0  HM=40  OUT=________  " + stamp + "\n";
+    }
+    std::mt19937 random(7);  // lines of bytes UTF-8 decoders often disagree on
+    const char kBytes[] = "\x80\xA9\xBF\xC1\xC2\xDF\xE0\xE2\xED\xEF\xF0\xF4\xF8\xFFO=_56 1.:";
+    for (int line = 0; line < 500; ++line) {
+        for (int i = 0; i < 40; ++i) bytes += kBytes[random() % (sizeof kBytes - 1)];
+        bytes += line % 3 == 0 ? "\r" : "\n";
+    }
+    bytes += "T1=37,5  T2=37,3  T3=29,0  HM=4\xFF  OUT=___4____  14.12.26 16:55:00";  // no break after the last
+
+    WindowFixture f;
+    f.open();
+    const QString path = f.path(QStringLiteral("hostile.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    f.dialogs.openPath = path;
+    f.window->NLoad1Click();
+
+    const std::vector<std::string> fileLines = historyListLines(std::string_view(bytes.constData(), bytes.size()));
+    for (const ReportDescription& report : reportDescriptions()) {
+        char kind = report.kind;
+        TFormLog form(kind, *f.child<THistoryMemo>("Memo1"), f.configPath().toStdString(), f.dialogs);
+        std::vector<std::string> fromFile = report.build(fileLines);
+        fromFile.emplace_back();  // the list's block after the last line break
+        QCOMPARE(linesOf(*reportList(form)), fromFile);
+    }
 }
 
 void AnalysisWindowTest::legendBox()

@@ -131,7 +131,7 @@ void MainWindowTest::startStopCaptionsAndAPortThatCannotOpen()
     QCOMPARE(button->text(), QStringLiteral("Старт"));
     QCOMPARE(f.balloons.size(), size_t(1));
     QCOMPARE(f.balloons[0].title, QStringLiteral("Внимание!"));
-    QCOMPARE(f.balloons[0].text, QStringLiteral("Не могу открыть порт: /nonexistent/ttyUSB9"));
+    QCOMPARE(f.balloons[0].text, QStringLiteral("Не могу открыть порт: /nonexistent/ttyUSB9 — нет такого устройства."));
     QCOMPARE(f.balloons[0].seconds, 50);
 
     QVERIFY(f.startPtyPair());
@@ -142,6 +142,17 @@ void MainWindowTest::startStopCaptionsAndAPortThatCannotOpen()
     start->click();
     QCOMPARE(start->text(), QStringLiteral("Стоп"));
     QVERIFY(g.window->comPort()->Connected());
+
+    WindowFixture second;  // the same port, held by the first window's program (and socat)
+    second.writeConfig(("[ComPort1]\r\nPort=" + f.portA() + "\r\n").toUtf8());
+    second.open();
+    second.child<QPushButton>("SpBtnOpenCom")->click();
+    QCOMPARE(second.balloons.size(), size_t(1));
+    const QString busy = second.balloons[0].text;
+    QVERIFY2(busy.startsWith(QStringLiteral("Не могу открыть порт: %1 — порт занят программами ").arg(f.portA())) &&
+                 busy.contains(QStringLiteral(" (PID %1)").arg(QCoreApplication::applicationPid())),
+             qPrintable(busy));
+
     start->click();
     QCOMPARE(start->text(), QStringLiteral("Старт"));
     QVERIFY(!g.window->comPort()->Connected());
@@ -364,11 +375,14 @@ void MainWindowTest::storedThresholdsTheEditsCannotHold_data()
     QTest::addColumn<QString>("status");
     QTest::newRow("huge T1_HI") << QByteArray("T1_HI=1000000001") << QList<int>{390, 350, 390, 350, 90, 30}
                                 << QStringLiteral("Порог T1_HI из файла настроек вне пределов, взято значение по умолчанию");
-    QTest::newRow("negative T2_LOW among kept ones")
-        << QByteArray("T1_HI=380\r\nT2_LOW=-5\r\nT3_HI=85") << QList<int>{380, 350, 390, 350, 85, 30}
-        << QStringLiteral("Порог T2_LOW из файла настроек вне пределов, взято значение по умолчанию");
-    QTest::newRow("two at once") << QByteArray("T1_LOW=2147483647\r\nT3_LOW=-1") << QList<int>{390, 350, 390, 350, 90, 30}
-                                 << QStringLiteral("Пороги T1_LOW, T3_LOW из файла настроек вне пределов, взяты значения по умолчанию");
+    QTest::newRow("negative limits are held") << QByteArray("T1_HI=380\r\nT1_LOW=-5\r\nT3_HI=85\r\nT3_LOW=-2")
+                                              << QList<int>{380, -5, 390, 350, 85, -2} << QString();
+    QTest::newRow("one held, one not") << QByteArray("T1_LOW=2147483647\r\nT3_LOW=-1")
+                                       << QList<int>{390, 350, 390, 350, 90, -1}
+                                       << QStringLiteral("Порог T1_LOW из файла настроек вне пределов, взято значение по умолчанию");
+    QTest::newRow("two at once") << QByteArray("T1_LOW=2147483647\r\nT2_HI=-1000000001")
+                                 << QList<int>{390, 350, 390, 350, 90, 30}
+                                 << QStringLiteral("Пороги T1_LOW, T2_HI из файла настроек вне пределов, взяты значения по умолчанию");
     QTest::newRow("beyond the typing range but held") << QByteArray("T1_HI=501\r\nT3_HI=100")
                                                        << QList<int>{501, 350, 390, 350, 100, 30} << QString();
 }

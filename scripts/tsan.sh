@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # ThreadSanitizer over the tests that run the program's own threads: the
-# serial port's reading thread, the day-file writer, the recorder's event
-# writer and the MQTT client's thread. Qt itself is not built with the
-# sanitizer, so what it does inside its own libraries (its event queue, its
-# mutexes) is invisible to it; scripts/tsan.supp names only such frames of
-# Qt's. Not part of CI: it builds a tree of its own (build-tsan). Prints
+# serial port's reading thread, the day-file writer and the recorder's event
+# writer. Qt itself is not built with the sanitizer, so what it does inside
+# its own libraries is invisible to it; scripts/tsan.supp names only such
+# frames of Qt's. Not part of CI: it builds a tree of its own (build-tsan). Prints
 # every report; exit status 1 when there was one. Tests start socat and the
 # simulator from a threaded process: a fork followed at once by exec, which
 # the sanitizer is told to allow.

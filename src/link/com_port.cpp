@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <poll.h>
+#include <string>
 #include <sys/stat.h>
 #include <utility>
 
@@ -210,29 +211,33 @@ std::vector<PortDelivery> TComPort::TakeDeliveries()
     return std::exchange(deliveries_, {});
 }
 
+// What crosses to the reading thread and back is of the standard library:
+// a QString shared by both threads would be freed inside Qt, where the
+// thread sanitizer cannot see its reference count.
 bool TComPort::openPort()
 {
     struct Refusal {
-        QString text;  // empty: opened
+        std::string text;  // empty: opened
         QSerialPort::SerialPortError error = QSerialPort::NoError;
-        QString devicePath;
+        std::string devicePath;
     };
-    // QSerialPort maps a bare name to /dev/<name> and takes a path as it is.
-    const Refusal refusal = onReadingThread([this, name = Port(), settings = settings_, dtr = dtr_, rts = rts_] {
-        port_->setPortName(name);
-        devicePath_ = name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name;
+    const Refusal refusal = onReadingThread([this, name = settings_.port, settings = settings_, dtr = dtr_, rts = rts_] {
+        // QSerialPort maps a bare name to /dev/<name> and takes a path as it is.
+        const QString portName = QString::fromStdString(name);
+        port_->setPortName(portName);
+        devicePath_ = portName.startsWith(QLatin1Char('/')) ? portName : QStringLiteral("/dev/") + portName;
         applyLineSettings(*port_, settings);
-        if (!port_->open(QIODevice::ReadWrite)) return Refusal{port_->errorString(), port_->error(), devicePath_};
+        if (!port_->open(QIODevice::ReadWrite))
+            return Refusal{port_->errorString().toStdString(), port_->error(), QFile::encodeName(devicePath_).toStdString()};
         ++generation_;
         lossPending_ = false;
         applyLineLevels(*port_, dtr, rts);
         return Refusal{};
     });
-    const bool opened = refusal.text.isEmpty();
-    lastError_ = opened ? QString() : QStringLiteral("Cannot open port %1: %2").arg(Port(), refusal.text);
-    if (!opened)
-        lastOpenFailure_ = explainPortOpenFailure(QFile::encodeName(refusal.devicePath).toStdString(),
-                                                  portRefusal(refusal.error), refusal.text.toStdString());
+    const bool opened = refusal.text.empty();
+    lastError_ = opened ? QString()
+                        : QStringLiteral("Cannot open port %1: %2").arg(Port(), QString::fromStdString(refusal.text));
+    if (!opened) lastOpenFailure_ = explainPortOpenFailure(refusal.devicePath, portRefusal(refusal.error), refusal.text);
     open_ = opened;
     return opened;
 }

@@ -5,6 +5,7 @@
 
 #include "alarms/alarm_latch.h"
 #include "app/runtime_settings.h"
+#include "app/window_geometry.h"
 #include "chart/chart_math.h"
 #include "history/sample_history.h"
 #include "history/sample_pipeline.h"
@@ -159,6 +160,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -192,6 +194,8 @@ private:
     void passAlarmSettings();
     void restoreFromConfiguration(IniFile& ini);
     void restoreGeometry(IniFile& ini);
+    void applyFittedGeometry(const DesktopRect& stored, const FrameMargins& frame);
+    void fitFrameToScreens();
     void restoreThresholds(IniFile& ini);
     void recoverUnsavedLines();
     void buildStatisticsCommands();
@@ -217,6 +221,7 @@ private:
     MainWindowEnvironment env_;
     bool showMainForm_ = true;
     bool closing_ = false;
+    bool frameFitted_ = false;  // fitted to the screens with the window manager's frame
     int exitStatus_ = 0;  // 1 when lines did not reach the day file at close
     bool minimizeToTray_ = false;  // MinimizeToTray of the tray icon
     std::optional<std::string> storedPort_;  // the configured port while the demo runs

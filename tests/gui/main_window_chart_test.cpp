@@ -256,7 +256,7 @@ void MainWindowChartTest::cursorReadout()
     WindowFixture f;
     f.writeConfig("[Temperature]\r\nShowWindow=1\r\n");
     TForm1& w = f.open();
-    w.resize(800, 700);
+    w.resize(780, 700);  // with its frame, within the offscreen desktop
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     feed(f, 20);

@@ -74,7 +74,9 @@ void MainWindowTest::startsWithDefaultsWithoutAConfiguration()
 {
     WindowFixture f;
     TForm1& w = f.open();
-    QCOMPARE(w.pos(), QPoint(100, 100));
+    // 584 x 703 at 100, 100, moved up onto the offscreen desktop's 800 x 800.
+    QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 800, 800));
+    QCOMPARE(w.pos(), QPoint(100, 97));
     QCOMPARE(w.size(), QSize(584, 703));
     QVERIFY(!w.isMaximized());
     QCOMPARE(f.child<QLineEdit>("EditT1H")->text(), QStringLiteral("39,0"));
@@ -334,6 +336,9 @@ void MainWindowTest::aboutBoxClosesOnItsBackgroundOnly()
 void MainWindowTest::storedGeometryTheScreensCannotHold_data()
 {
     QTest::addColumn<QByteArray>("form");
+    QTest::newRow("the default") << QByteArray();
+    QTest::newRow("higher than the screen") << QByteArray("Left=50\r\nTop=50\r\nWidth=600\r\nHeight=900");
+    QTest::newRow("below the screen's edge") << QByteArray("Left=100\r\nTop=500\r\nWidth=600\r\nHeight=450");
     QTest::newRow("huge width") << QByteArray("Width=16777215");
     QTest::newRow("huge height") << QByteArray("Height=2147483647");
     QTest::newRow("huge and far off") << QByteArray("Left=-2147483648\r\nTop=2147483647\r\nWidth=2147483647\r\nHeight=16777215");
@@ -341,7 +346,8 @@ void MainWindowTest::storedGeometryTheScreensCannotHold_data()
     QTest::newRow("negative size") << QByteArray("Width=-1\r\nHeight=-2147483648");
 }
 
-// Painting a window larger than the screens used to crash at every start.
+// Painting a window larger than the screens used to crash at every start,
+// and a window reaching below the screen hid its lower controls.
 void MainWindowTest::storedGeometryTheScreensCannotHold()
 {
     QFETCH(QByteArray, form);
@@ -354,7 +360,13 @@ void MainWindowTest::storedGeometryTheScreensCannotHold()
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(w.width() <= screen.width() && w.height() <= screen.height());
     QVERIFY(w.width() >= 557 && w.height() >= 400);
-    QVERIFY(screen.intersects(w.frameGeometry()));
+    QTRY_VERIFY2(screen.contains(w.frameGeometry()), qPrintable(QStringLiteral("%1, %2 %3 x %4")
+                                                                 .arg(w.frameGeometry().left())
+                                                                 .arg(w.frameGeometry().top())
+                                                                 .arg(w.frameGeometry().width())
+                                                                 .arg(w.frameGeometry().height())));
+    const auto* start = f.child<QPushButton>("SpBtnOpenCom");
+    QVERIFY(screen.contains(QRect(start->mapToGlobal(QPoint(0, 0)), start->size())));
 }
 
 void MainWindowTest::storedThresholdsTheEditsCannotHold_data()

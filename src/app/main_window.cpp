@@ -239,8 +239,8 @@ QWidget* TForm1::buildChartArea()
     grid->addWidget(ScrollBarGainY, 0, 3);
     grid->addWidget(ScrollBarPosY, 0, 4);
 
-    LabelBeginPoint = named<QLabel>("LabelBeginPoint", QStringLiteral("00:00:00"));
-    LabelEndPoint = named<QLabel>("LabelEndPoint", QStringLiteral("00:00:00"));
+    LabelBeginPoint = named<QLabel>("LabelBeginPoint");
+    LabelEndPoint = named<QLabel>("LabelEndPoint");
     ScrollBarAllGraf = scrollBar("ScrollBarAllGraf", Qt::Horizontal, 1, 0);
     ScrollBarAllGraf->setPageStep(1);
     ScrollBarAllGraf->setSingleStep(1);
@@ -273,6 +273,7 @@ QWidget* TForm1::buildChartArea()
 
     LbCurrentStr = named<QLabel>("LbCurrentStr");
     LbCurrentStr->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    clearChartReadout();
     grid->addWidget(LbCurrentStr, 3, 0, 1, 5);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(0, 1);

@@ -214,6 +214,7 @@ private:
     int linesWithSamples() const;
     bool chartSlides(int newestLine, const ChartFill& fill) const;
     void rememberChart(const std::optional<DrawnChart>& drawn);
+    void clearChartReadout();
     void historyTextChanged(int position, int charsRemoved);
     void applyMemoFont(const QFont& font);
     void reportError(const std::exception& error);

@@ -175,6 +175,16 @@ void TForm1::historyTextChanged(int position, int charsRemoved)
     if (slidableChart_ && (charsRemoved > 0 || position < slidableChart_->historyEnd)) slidableChart_.reset();
 }
 
+// The times and the cursor readout as at start, for a history that is gone.
+void TForm1::clearChartReadout()
+{
+    for (QLabel* time : {LabelBeginPoint, LabelEndPoint}) {
+        time->setText(QStringLiteral("00:00:00"));
+        time->setToolTip({});
+    }
+    LbCurrentStr->clear();
+}
+
 void TForm1::ResetChartZoom()
 {
     GraphM1->setNewScale(FullScalePercent);

@@ -65,6 +65,7 @@ private slots:
     void heaterTraceLevels();
     void curveMenuAppliesAtTheNextRebuild();
     void cursorReadout();
+    void clearingEmptiesTheReadoutAndTheTimes();
     void colourChoicesAreWrittenAndRestored();
     void fontChoiceAndApplyButton();
 };
@@ -300,6 +301,28 @@ void MainWindowChartTest::cursorReadout()
     w.GraphM1MouseMove(at140.x(), at140.y());
     QVERIFY(!hint->isVisible());
     QVERIFY(status->text().endsWith(QStringLiteral("Стр. 251")));
+}
+
+void MainWindowChartTest::clearingEmptiesTheReadoutAndTheTimes()
+{
+    WindowFixture f;
+    TForm1& w = f.open();
+    feed(f, 260);
+    auto* chart = f.child<TGraphM>("GraphM1");
+    auto* readout = f.child<QLabel>("LbCurrentStr");
+    auto* begin = f.child<QLabel>("LabelBeginPoint");
+    const QPoint at10 = pixelOf(chart, 10.2, 50);
+    w.GraphM1MouseMove(at10.x(), at10.y());
+    QVERIFY(readout->text().endsWith(QStringLiteral("Стр. 121")));
+    QCOMPARE(begin->text(), QStringLiteral("16:01:50"));
+
+    f.child<QAction>("NClear")->trigger();
+    feed(f, 9);
+    QCOMPARE(f.child<THistoryMemo>("Memo1")->lineCount(), 9);
+    QCOMPARE(readout->text(), QString());
+    QCOMPARE(begin->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(begin->toolTip(), QString());
+    QCOMPARE(f.child<QLabel>("LabelEndPoint")->text(), QStringLiteral("16:00:08"));
 }
 
 void MainWindowChartTest::colourChoicesAreWrittenAndRestored()

@@ -2,6 +2,7 @@
 
 #include "app/app_icon.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QMenu>
 
@@ -25,6 +26,16 @@ QSystemTrayIcon::MessageIcon messageIcon(TTrayIcon::BalloonIcon icon)
     case TTrayIcon::BalloonIcon::None: break;
     }
     return QSystemTrayIcon::NoIcon;
+}
+
+// Qt's own balloon, a window of this program on a tray that shows no
+// balloons itself (an X11 tray such as trayer's).
+QWidget* qtBalloonWindow()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto balloon = std::find_if(windows.begin(), windows.end(),
+                                      [](const QWidget* window) { return window->inherits("QBalloonTip") && window->isVisible(); });
+    return balloon == windows.end() ? nullptr : *balloon;
 }
 
 }  // namespace
@@ -73,7 +84,16 @@ void BalloonQueue::showPending()
         show_(balloon);
         shown_ = balloon;
         shownAt_.start();
+        if (QWidget* window = balloonWindow_ ? balloonWindow_() : nullptr) window->installEventFilter(this);
     }
+}
+
+void BalloonQueue::setBalloonWindow(std::function<QWidget*()> find) { balloonWindow_ = std::move(find); }
+
+bool BalloonQueue::eventFilter(QObject* /*watched*/, QEvent* event)
+{
+    if (event->type() == QEvent::Hide) balloonClosed();
+    return false;
 }
 
 bool BalloonQueue::standing(const TrayBalloon& balloon) const
@@ -90,6 +110,7 @@ TTrayIcon::TTrayIcon(QObject* parent)
                                  [this](const TrayBalloon& b) { icon_->showMessage(b.title, b.text, b.icon, b.milliseconds); },
                                  kLongestPlacementWait, this))
 {
+    balloons_->setBalloonWindow(qtBalloonWindow);
     connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::DoubleClick) emit doubleClicked();
         if (reason == QSystemTrayIcon::Trigger) emit clicked();

@@ -14,6 +14,7 @@
 #include <functional>
 
 class QMenu;
+class QWidget;
 
 namespace incubator {
 
@@ -44,8 +45,17 @@ public:
 
     void post(const TrayBalloon& balloon);
     void setHeldWhile(std::function<bool()> held);
+    // Where a balloon is a window of this program, `find` gives the window of
+    // the one just shown: once that window is gone (its close button, its
+    // time), the balloon no longer stands.
+    void setBalloonWindow(std::function<QWidget*()> find);
     // The balloon on screen was closed by a click.
     void balloonClosed();
+    // The balloon shown last, standing or not.
+    const TrayBalloon& lastShown() const { return shown_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void checkIcon();
@@ -55,6 +65,7 @@ private:
     std::function<bool()> iconPlaced_;
     std::function<void(const TrayBalloon&)> show_;
     std::function<bool()> held_;
+    std::function<QWidget*()> balloonWindow_;
     std::chrono::milliseconds longestWait_;
     std::deque<TrayBalloon> pending_;
     QTimer poll_;

@@ -42,6 +42,7 @@ private slots:
     void tooltipBeforeTheFirstSample();
     void withoutATrayTheWindowStaysReachable();
     void aStandingBalloonIsNotShownAnew();
+    void aBalloonClosedByItsButtonComesBackAtTheNextTick();
     void balloonsWaitWhileTheTrayMenuIsOpen();
 };
 
@@ -197,6 +198,28 @@ void TrayStateTest::aStandingBalloonIsNotShownAnew()
     QTest::qWait(350);  // its time is over
     queue.post(t1);
     QCOMPARE(shown.size(), 5);
+}
+
+// Where the balloon is a window of the program (Qt's own on an X11 tray),
+// its close button takes it away; the next alarm tick brings it back.
+void TrayStateTest::aBalloonClosedByItsButtonComesBackAtTheNextTick()
+{
+    QStringList shown;
+    QWidget balloonWindow;
+    BalloonQueue queue([] { return true; }, [&](const TrayBalloon& b) {
+        shown << b.title;
+        balloonWindow.show();
+    }, std::chrono::seconds(3));
+    queue.setBalloonWindow([&balloonWindow] { return &balloonWindow; });
+    const TrayBalloon t1{QStringLiteral("Температура T1"), QStringLiteral("За пределами допустимых значений!"),
+                         QSystemTrayIcon::Warning, 10000};
+    queue.post(t1);
+    queue.post(t1);  // the next tick: standing
+    QCOMPARE(shown.size(), 1);
+    balloonWindow.close();  // its close button
+    queue.post(t1);
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(balloonWindow.isVisible());
 }
 
 void TrayStateTest::balloonsWaitWhileTheTrayMenuIsOpen()

@@ -455,11 +455,16 @@ void TForm1::buildTray()
     menu->addAction(QStringLiteral("Показать"), this, &TForm1::N4Click)->setObjectName(QStringLiteral("N4"));
     menu->addAction(QStringLiteral("Скрыть"), this, &TForm1::N5Click)->setObjectName(QStringLiteral("N5"));
     menu->addSeparator();
+    // The alarm acknowledged without opening the window; usable while a latch is set.
+    trayAlarmReset_ = menu->addAction(QStringLiteral("Сброс тревоги"), this, [this] { alarms_->N21Click(); });
+    trayAlarmReset_->setObjectName(QStringLiteral("NTrayAlarmReset"));
+    trayAlarmReset_->setEnabled(false);
+    menu->addSeparator();
     menu->addAction(QStringLiteral("Выход"), this, &TForm1::N7Click)->setObjectName(QStringLiteral("N7"));
     TrayIcon1->setMenu(menu);
     connect(TrayIcon1, &TTrayIcon::balloonFallback, this, &TForm1::showBalloonInWindow);
     connect(TrayIcon1, &TTrayIcon::doubleClicked, this, &TForm1::showMainWindow);
-    connect(TrayIcon1, &TTrayIcon::balloonClicked, this, &TForm1::showMainWindow);
+    connect(TrayIcon1, &TTrayIcon::balloonClicked, this, &TForm1::TrayIcon1BalloonHintClick);
     connect(TrayIcon1, &TTrayIcon::clicked, this, &TForm1::TrayIcon1Click);
     updateTrayHint();  // "T1=", "T2=", "T3=" before the first sample
 }
@@ -475,11 +480,19 @@ void TForm1::buildAlarms()
         connect(player, &CanberraSoundOutput::cannotPlay, this, &TForm1::setStatusText);
         sound = player;
     }
-    AlarmSignalOutputs outputs{{Panel1, Panel2, Panel3}, LbT3HM, {}, [this] { QApplication::alert(this); }, sound};
-    outputs.showBalloon = [this](const std::string& title, const std::string& message, int seconds) {
-        TrayIcon1->ShowBalloonHint(text(title), text(message), TTrayIcon::BalloonIcon::Warning, seconds);
+    AlarmSignalOutputs outputs{
+        .panels = {Panel1, Panel2, Panel3},
+        .humidityLabel = LbT3HM,
+        .showBalloon =
+            [this](const std::string& title, const std::string& message, int seconds) {
+                TrayIcon1->ShowBalloonHint(text(title), text(message), TTrayIcon::BalloonIcon::Warning, seconds);
+            },
+        .flashTaskbar = [this] { QApplication::alert(this); },
+        .sound = sound,
+        .withdrawBalloon = [this](const std::string& title) { TrayIcon1->withdrawBalloon(text(title)); },
     };
     alarms_ = new AlarmSignalling(pipeline_.latch(), pipeline_.noDataLatch(), std::move(outputs), this);
+    connect(alarms_, &AlarmSignalling::latchedChanged, trayAlarmReset_, &QAction::setEnabled);
     const auto showMessage = [this](const QString& message) { env_.dialogs->showMessage(this, message); };
     const auto showError = [this](const QString& message) { env_.dialogs->showError(this, message); };
     new ThresholdEdits(*this, {EditT1H, EditT1L, EditT2H, EditT2L, EditT3H, EditT3L}, {showMessage, showError}, this);

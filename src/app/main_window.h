@@ -153,6 +153,7 @@ public:
     void FormClose();
     void NAboutClick();
     void TrayIcon1Click();
+    void TrayIcon1BalloonHintClick(const QString& title);  // an alarm balloon acknowledges its channel
     void N4Click();  // tray menu: show
     void N5Click();  // tray menu: hide
     void N7Click();  // tray menu and file menu: exit
@@ -294,6 +295,7 @@ private:
     QAction* PMenuWindow = nullptr;
     QAction* PMenuPerekrestie = nullptr;
     QMenu* heaterCurveMenu_ = nullptr;
+    QAction* trayAlarmReset_ = nullptr;  // "Сброс тревоги" of the tray menu
 
     // Components.
     TComPort* ComPort1 = nullptr;

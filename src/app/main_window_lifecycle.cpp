@@ -374,6 +374,12 @@ void TForm1::TrayIcon1Click()
     activateWindow();
 }
 
+void TForm1::TrayIcon1BalloonHintClick(const QString& title)
+{
+    alarms_->balloonClicked(utf8(title));
+    showMainWindow();
+}
+
 void TForm1::N4Click() { showMainWindow(); }
 
 void TForm1::N5Click() { hide(); }

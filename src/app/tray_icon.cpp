@@ -65,6 +65,11 @@ void BalloonQueue::post(const TrayBalloon& balloon)
     checkIcon();
 }
 
+void BalloonQueue::withdraw(const QString& title)
+{
+    std::erase_if(pending_, [&title](const TrayBalloon& balloon) { return balloon.title == title; });
+}
+
 void BalloonQueue::checkIcon()
 {
     if (!waitOver_) waitOver_ = iconPlaced_() || waited_.elapsed() >= longestWait_.count();
@@ -119,7 +124,7 @@ TTrayIcon::TTrayIcon(QObject* parent)
     // balloon standing beside it; only the balloon itself shows the window.
     connect(icon_, &QSystemTrayIcon::messageClicked, this, [this] {
         balloons_->balloonClosed();
-        if (!icon_->geometry().contains(QCursor::pos())) emit balloonClicked();
+        if (!icon_->geometry().contains(QCursor::pos())) emit balloonClicked(balloons_->lastShown().title);
     });
 }
 
@@ -152,6 +157,11 @@ bool TTrayIcon::iconPlaced() const
 {
     const QRect geometry = icon_->geometry();
     return !geometry.isValid() || geometry.topLeft() != QPoint(0, 0);
+}
+
+void TTrayIcon::withdrawBalloon(const QString& title)
+{
+    balloons_->withdraw(withQtLineBreaks(title.left(kMaxTitleLength)));
 }
 
 void TTrayIcon::ShowBalloonHint(const QString& title, const QString& text, BalloonIcon icon, int seconds)

@@ -44,6 +44,8 @@ public:
                  std::chrono::milliseconds longestWait, QObject* parent = nullptr);
 
     void post(const TrayBalloon& balloon);
+    // Balloons with this title that have not gone out yet never will.
+    void withdraw(const QString& title);
     void setHeldWhile(std::function<bool()> held);
     // Where a balloon is a window of this program, `find` gives the window of
     // the one just shown: once that window is gone (its close button, its
@@ -87,6 +89,9 @@ public:
     void setHint(const QString& text);  // the tooltip; at most 127 characters are kept
     QString hint() const;
     void ShowBalloonHint(const QString& title, const QString& text, BalloonIcon icon, int seconds);
+    // A balloon whose news is out of date (an acknowledged alarm) is not shown
+    // after all if it still waits (for the tray's menu to close).
+    void withdrawBalloon(const QString& title);
 
     // True when balloons reach the desktop's own tray.
     bool showsBalloonsInTray() const;
@@ -96,7 +101,7 @@ signals:
     void balloonFallback(const QString& title, const QString& text, int seconds);
     void doubleClicked();
     void clicked();
-    void balloonClicked();
+    void balloonClicked(const QString& title);
 
 private:
     bool iconPlaced() const;

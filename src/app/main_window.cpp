@@ -145,6 +145,24 @@ QLabel* legendLabel(const char* objectName, const QString& text)
     return label;
 }
 
+// The caption with "&" before the first `letter`: the letter's Alt key chooses it.
+QString withAccelerator(QString caption, QChar letter)
+{
+    const qsizetype at = caption.indexOf(letter);
+    if (at >= 0) caption.insert(at, QLatin1Char('&'));
+    return caption;
+}
+
+// The Alt key of each report of the analysis menu, one letter each.
+QChar reportAccelerator(char kind)
+{
+    constexpr std::pair<char, char16_t> letters[] = {{'L', u'П'}, {'H', u'В'}, {'D', u'Р'}, {'N', u'н'},
+                                                     {'Z', u'З'}, {'O', u'А'}, {'A', u'л'}};
+    for (const auto& [report, letter] : letters)
+        if (report == kind) return QChar(letter);
+    return {};
+}
+
 QAction* checkItem(QMenu* menu, const char* objectName, const QString& text, bool checked)
 {
     QAction* action = menu->addAction(text);
@@ -155,6 +173,16 @@ QAction* checkItem(QMenu* menu, const char* objectName, const QString& text, boo
 }
 
 }  // namespace
+
+template <typename Handler>
+QAction* TForm1::menuItem(QMenu* menu, const char* objectName, const QString& caption, Handler handler,
+                          const QKeySequence& shortcut)
+{
+    QAction* action = menu->addAction(caption, this, handler);
+    action->setObjectName(QString::fromLatin1(objectName));
+    action->setShortcut(shortcut);
+    return action;
+}
 
 TForm1::TForm1(MainWindowEnvironment environment, QWidget* parent)
     : QMainWindow(parent),
@@ -384,42 +412,43 @@ void TForm1::addPortAndLegend(QGridLayout& grid, int row)
     grid.addWidget(Panel4, row, 1, 1, 2);
 }
 
+// Captions carry "&" before the letter of their Alt key, which Qt underlines
+// instead of showing: the captions read as they always have.
 void TForm1::buildMenus()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
-    file->addAction(QStringLiteral("Открыть.."), this, &TForm1::NLoad1Click)->setObjectName(QStringLiteral("NLoad1"));
-    QAction* save = file->addAction(QStringLiteral("Сохранить как.."), this, &TForm1::NSave1Click);
-    save->setObjectName(QStringLiteral("NSave1"));
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
+    menuItem(file, "NLoad1", QStringLiteral("&Открыть.."), &TForm1::NLoad1Click, QKeySequence(Qt::CTRL | Qt::Key_O));
+    menuItem(file, "NSave1", QStringLiteral("&Сохранить как.."), &TForm1::NSave1Click, QKeySequence(Qt::CTRL | Qt::Key_S));
     file->addSeparator();
-    file->addAction(QStringLiteral("Выход"), this, &TForm1::N7Click)->setObjectName(QStringLiteral("NExit"));
+    menuItem(file, "NExit", QStringLiteral("В&ыход"), &TForm1::N7Click, QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("Правка"));
-    edit->addAction(QStringLiteral("Сброс тревоги"), this, [this] { alarms_->N21Click(); })->setObjectName(QStringLiteral("N21"));
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Правка"));
+    menuItem(edit, "N21", QStringLiteral("&Сброс тревоги"), [this] { alarms_->N21Click(); });
     edit->addSeparator();
-    edit->addAction(QStringLiteral("Копировать в буфер обмена Т1"), this, &TForm1::NCopyT1Click)->setObjectName(QStringLiteral("NCopyT1"));
-    edit->addAction(QStringLiteral("Копировать в буфер обмена Т2"), this, &TForm1::NCopyT2Click)->setObjectName(QStringLiteral("NCopyT2"));
-    edit->addAction(QStringLiteral("Копировать в буфер обмена Т3"), this, &TForm1::NCopyT3Click)->setObjectName(QStringLiteral("NCopyT3"));
-    edit->addAction(QStringLiteral("Копировать в буфер обмена HM"), this, &TForm1::NCopyHMClick)->setObjectName(QStringLiteral("NCopyHM"));
+    menuItem(edit, "NCopyT1", QStringLiteral("Копировать в буфер обмена Т&1"), &TForm1::NCopyT1Click);
+    menuItem(edit, "NCopyT2", QStringLiteral("Копировать в буфер обмена Т&2"), &TForm1::NCopyT2Click);
+    menuItem(edit, "NCopyT3", QStringLiteral("Копировать в буфер обмена Т&3"), &TForm1::NCopyT3Click);
+    menuItem(edit, "NCopyHM", QStringLiteral("Копировать в буфер обмена H&M"), &TForm1::NCopyHMClick);
     edit->addSeparator();
-    edit->addAction(QStringLiteral("Очистить"), this, &TForm1::NClearClick)->setObjectName(QStringLiteral("NClear"));
+    menuItem(edit, "NClear", QStringLiteral("&Очистить"), &TForm1::NClearClick);
 
-    QMenu* analysis = menuBar()->addMenu(QStringLiteral("Анализ"));
+    QMenu* analysis = menuBar()->addMenu(QStringLiteral("&Анализ"));
     int item = 13;
     for (const ReportDescription& report : reportDescriptions()) {
-        QAction* action = analysis->addAction(QString::fromUtf8(report.caption.data(), qsizetype(report.caption.size())),
-                                              this, [this, kind = report.kind] { openReport(kind); });
-        action->setObjectName(QStringLiteral("N%1").arg(item++));
+        const QString caption = QString::fromUtf8(report.caption.data(), qsizetype(report.caption.size()));
+        menuItem(analysis, qPrintable(QStringLiteral("N%1").arg(item++)), withAccelerator(caption, reportAccelerator(report.kind)),
+                 [this, kind = report.kind] { openReport(kind); });
     }
     analysis->addSeparator();
-    analysis->addAction(QStringLiteral("Справка"), this, &TForm1::N23Click)->setObjectName(QStringLiteral("N23"));
+    menuItem(analysis, "N23", QStringLiteral("&Справка"), &TForm1::N23Click, QKeySequence(Qt::Key_F1));
 
-    QMenu* settings = menuBar()->addMenu(QStringLiteral("Настройки"));
-    settings->addAction(QStringLiteral("Ком порт"), this, &TForm1::NComPortClick)->setObjectName(QStringLiteral("NComPort"));
-    settings->addAction(QStringLiteral("Настройки"), this, &TForm1::NSettingsClick)->setObjectName(QStringLiteral("NSettings"));
+    QMenu* settings = menuBar()->addMenu(QStringLiteral("&Настройки"));
+    menuItem(settings, "NComPort", QStringLiteral("&Ком порт"), &TForm1::NComPortClick);
+    menuItem(settings, "NSettings", QStringLiteral("&Настройки"), &TForm1::NSettingsClick);
     settings->addSeparator();
-    settings->addAction(QStringLiteral("Шрифт"), this, &TForm1::NFontClick)->setObjectName(QStringLiteral("NFont"));
+    menuItem(settings, "NFont", QStringLiteral("&Шрифт"), &TForm1::NFontClick);
     settings->addSeparator();
-    settings->addAction(QStringLiteral("О программе"), this, &TForm1::NAboutClick)->setObjectName(QStringLiteral("NAbout"));
+    menuItem(settings, "NAbout", QStringLiteral("О &программе"), &TForm1::NAboutClick);
 
     PopupMenuCurves = named<QMenu>("PopupMenuCurves", this);
     PMenuT1 = checkItem(PopupMenuCurves, "PMenuT1", QStringLiteral("T1"), true);
@@ -430,7 +459,7 @@ void TForm1::buildMenus()
     PMenuPerekrestie = checkItem(PopupMenuCurves, "PMenuPerekrestie", QStringLiteral("+"), false);
 
     heaterCurveMenu_ = named<QMenu>("PopupMenuNagrev", this);
-    heaterCurveMenu_->addAction(QStringLiteral("Цвет графика"), this, &TForm1::N10Click)->setObjectName(QStringLiteral("N10"));
+    menuItem(heaterCurveMenu_, "N10", QStringLiteral("&Цвет графика"), &TForm1::N10Click);
     for (QWidget* widget : {static_cast<QWidget*>(ChBoxGrafNagrev), static_cast<QWidget*>(EdOfsetNagreCurve),
                             static_cast<QWidget*>(EdHeightNagreCurve)}) {
         widget->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -452,15 +481,14 @@ void TForm1::buildTray()
     TrayIcon1 = new TTrayIcon(this);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
     auto* menu = named<QMenu>("PopupMenuTray", this);
-    menu->addAction(QStringLiteral("Показать"), this, &TForm1::N4Click)->setObjectName(QStringLiteral("N4"));
-    menu->addAction(QStringLiteral("Скрыть"), this, &TForm1::N5Click)->setObjectName(QStringLiteral("N5"));
+    menuItem(menu, "N4", QStringLiteral("&Показать"), &TForm1::N4Click);
+    menuItem(menu, "N5", QStringLiteral("&Скрыть"), &TForm1::N5Click);
     menu->addSeparator();
     // The alarm acknowledged without opening the window; usable while a latch is set.
-    trayAlarmReset_ = menu->addAction(QStringLiteral("Сброс тревоги"), this, [this] { alarms_->N21Click(); });
-    trayAlarmReset_->setObjectName(QStringLiteral("NTrayAlarmReset"));
+    trayAlarmReset_ = menuItem(menu, "NTrayAlarmReset", QStringLiteral("Сброс &тревоги"), [this] { alarms_->N21Click(); });
     trayAlarmReset_->setEnabled(false);
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Выход"), this, &TForm1::N7Click)->setObjectName(QStringLiteral("N7"));
+    menuItem(menu, "N7", QStringLiteral("В&ыход"), &TForm1::N7Click);
     TrayIcon1->setMenu(menu);
     connect(TrayIcon1, &TTrayIcon::balloonFallback, this, &TForm1::showBalloonInWindow);
     connect(TrayIcon1, &TTrayIcon::doubleClicked, this, &TForm1::showMainWindow);

@@ -10,6 +10,7 @@
 #include "history/sample_history.h"
 #include "history/sample_pipeline.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 
 #include <array>
@@ -184,6 +185,10 @@ private:
     void addPortAndLegend(QGridLayout& grid, int row);
     QWidget* windowSurface();
     void buildMenus();
+    // A menu entry named as laid out, with an optional shortcut.
+    template <typename Handler>
+    QAction* menuItem(QMenu* menu, const char* objectName, const QString& caption, Handler handler,
+                      const QKeySequence& shortcut = {});
     void buildTimers();
     void buildTray();
     void buildAlarms();

@@ -9,9 +9,12 @@
 #include "link/com_port.h"
 #include "link/telemetry_frame.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -56,6 +59,8 @@ private slots:
     void aVanishedPortIsReopenedByItself();
     void balloonsReachTheWindowWithoutATray();
     void aboutBoxClosesOnItsBackgroundOnly();
+    void shortcutsOpenSaveExitAndTheLegend();
+    void menuAcceleratorsLeaveTheCaptions();
     void storedGeometryTheScreensCannotHold_data();
     void storedGeometryTheScreensCannotHold();
     void storedThresholdsTheEditsCannotHold_data();
@@ -331,6 +336,60 @@ void MainWindowTest::aboutBoxClosesOnItsBackgroundOnly()
     QVERIFY(about.isVisible());
     QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(2, 2));
     QVERIFY(!about.isVisible());
+}
+
+void MainWindowTest::shortcutsOpenSaveExitAndTheLegend()
+{
+    WindowFixture f;
+    TForm1& w = f.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    f.child<QLineEdit>("EditT1H")->setFocus();  // they work wherever the focus is
+
+    QTest::keyClick(&w, Qt::Key_F1);
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY(f.dialogs.messages[0].startsWith(QStringLiteral("1 - Звуковая сигнализация\r\n")));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(f.dialogs.openPreset, f.path(QStringLiteral("log/2026-12-14.txt")));  // the open dialog was asked
+
+    const QString saved = f.path(QStringLiteral("saved.txt"));
+    f.dialogs.savePath = saved;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QFile::exists(saved));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!w.isVisible());
+    QVERIFY(f.readConfig().contains(QStringLiteral("T1_HI=390")));  // closed through the close handler
+}
+
+// Each menu's Alt keys are its own, and the captions still read as laid out.
+void MainWindowTest::menuAcceleratorsLeaveTheCaptions()
+{
+    WindowFixture f;
+    TForm1& w = f.open();
+    const auto shown = [](const QAction* action) { return QString(action->text()).remove(QLatin1Char('&')); };
+    const auto alt = [](const QAction* action) { return QKeySequence::mnemonic(action->text()); };
+    QStringList titles;
+    QList<QMenu*> menus{f.child<QMenu>("PopupMenuTray")};
+    for (QAction* title : w.menuBar()->actions()) {
+        titles << shown(title);
+        menus << title->menu();
+    }
+    QCOMPARE(titles, (QStringList{"Файл", "Правка", "Анализ", "Настройки"}));
+    for (const QMenu* menu : menus) {
+        QSet<QKeySequence> keys;
+        for (const QAction* action : menu->actions()) {
+            if (action->isSeparator()) continue;
+            QVERIFY2(!alt(action).isEmpty(), qPrintable(action->text()));
+            QVERIFY2(!keys.contains(alt(action)), qPrintable(action->text()));
+            keys << alt(action);
+        }
+    }
+    QCOMPARE(shown(f.child<QAction>("NCopyT2")), QStringLiteral("Копировать в буфер обмена Т2"));
+    QCOMPARE(shown(f.child<QAction>("N19")), QStringLiteral("Аварийное реле"));
+    QCOMPARE(shown(f.child<QAction>("NExit")), QStringLiteral("Выход"));
+    QCOMPARE(shown(f.child<QAction>("NAbout")), QStringLiteral("О программе"));
 }
 
 void MainWindowTest::storedGeometryTheScreensCannotHold_data()

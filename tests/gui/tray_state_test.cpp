@@ -151,7 +151,7 @@ void TrayStateTest::alarmResetFromTheTrayMenu()
     TForm1& w = openWithTray(f);
     f.child<QTimer>("TimerAlarm")->stop();  // the test ticks by itself
     auto* reset = f.child<QAction>("NTrayAlarmReset");
-    QCOMPARE(reset->text(), QStringLiteral("Сброс тревоги"));
+    QCOMPARE(reset->text().remove(QLatin1Char('&')), QStringLiteral("Сброс тревоги"));
     const QList<QAction*> entries = f.child<QMenu>("PopupMenuTray")->actions();
     QCOMPARE(entries.indexOf(reset), entries.indexOf(f.child<QAction>("N7")) - 2);  // above "Выход"
     QVERIFY(!reset->isEnabled());

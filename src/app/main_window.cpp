@@ -259,7 +259,11 @@ QWidget* TForm1::buildChartArea()
     grid->setSpacing(2);
 
     GraphM1 = named<TGraphM>("GraphM1");
-    ScrollBarGainY = scrollBar("ScrollBarGainY", Qt::Vertical, 240, kFirstGainPosition);
+    GraphM1->setToolTip(QStringLiteral("Щелчок левой кнопкой — приблизить, правой — отдалить.\n"
+                                       "Колесо мыши от себя — приблизить, на себя — отдалить.\n"
+                                       "Перетаскивание сдвигает приближенный график.\n"
+                                       "Ctrl+0 — вписать по данным."));
+    ScrollBarGainY = scrollBar("ScrollBarGainY", Qt::Vertical, GainBarMaximum, kFirstGainPosition);
     ScrollBarGainY->setToolTip(QStringLiteral("Масштаб по вертикали: ниже — крупнее"));
     ScrollBarPosY = scrollBar("ScrollBarPosY", Qt::Vertical, LevelBarMaximum, kFirstLevelPosition);
     ScrollBarPosY->setToolTip(QStringLiteral("Сдвиг по вертикали: выше — большие значения"));
@@ -457,6 +461,10 @@ void TForm1::buildMenus()
     PMenuHm = checkItem(PopupMenuCurves, "PMenuHm", QStringLiteral("Влажн."), true);
     PMenuWindow = checkItem(PopupMenuCurves, "PMenuWindow", QStringLiteral("Окно Т"), false);
     PMenuPerekrestie = checkItem(PopupMenuCurves, "PMenuPerekrestie", QStringLiteral("+"), false);
+    PopupMenuCurves->addSeparator();
+    // For when the curves have left the view; the key works wherever the focus is.
+    addAction(menuItem(PopupMenuCurves, "NFitToCurves", QStringLiteral("Вписать по данным"), &TForm1::fitChartToCurves,
+                       QKeySequence(Qt::CTRL | Qt::Key_0)));
 
     heaterCurveMenu_ = named<QMenu>("PopupMenuNagrev", this);
     menuItem(heaterCurveMenu_, "N10", QStringLiteral("&Цвет графика"), &TForm1::N10Click);

@@ -131,6 +131,7 @@ public:
     void GraphM1MouseMove(int x, int y);
     void FormMouseMove();
     void PMenuWindowClick();
+    void fitChartToCurves();  // "Вписать по данным"
 
     // Output analysis
     void openReport(char kind);  // N13Click ... N19Click

@@ -199,6 +199,20 @@ void TForm1::ScrollBarGainYChange()
     ResetChartZoom();
 }
 
+// The value bars set so that the drawn curves fill the chart, and the
+// mouse's zoom undone.
+void TForm1::fitChartToCurves()
+{
+    std::vector<std::vector<double>> values;
+    for (const int curve : kRebuiltCurves) values.push_back(GraphM1->Curves()[curve].yValues());
+    if (const auto span = showableSpan(values)) {
+        const ValueBarPositions bars = valueBarsShowing(*span);
+        ScrollBarGainY->setValue(bars.gain);
+        ScrollBarPosY->setValue(bars.level);
+    }
+    ResetChartZoom();
+}
+
 void TForm1::ScrollBarXScaleChange()
 {
     GraphM1->setMaxXValue(chartWindowLength(ScrollBarXScale->value()));

@@ -5,6 +5,7 @@
 
 #include "history/history_memo.h"
 #include "app/about_box.h"
+#include "program_info.h"
 #include "link/com_led.h"
 #include "link/com_port.h"
 #include "link/telemetry_frame.h"
@@ -58,7 +59,7 @@ private slots:
     void givingUpThenCancelKeepsTheDayFileInOrder();
     void aVanishedPortIsReopenedByItself();
     void balloonsReachTheWindowWithoutATray();
-    void aboutBoxClosesOnItsBackgroundOnly();
+    void aboutBoxNamesTheProgramAndLinksNowhere();
     void shortcutsOpenSaveExitAndTheLegend();
     void menuAcceleratorsLeaveTheCaptions();
     void storedGeometryTheScreensCannotHold_data();
@@ -325,15 +326,29 @@ void MainWindowTest::balloonsReachTheWindowWithoutATray()
     QVERIFY(banner->text().contains(QStringLiteral("Не совпадает контрольная сумма.")));
 }
 
-void MainWindowTest::aboutBoxClosesOnItsBackgroundOnly()
+void MainWindowTest::aboutBoxNamesTheProgramAndLinksNowhere()
 {
     TfAbout about;
     about.show();
     QCOMPARE(about.windowTitle(), QStringLiteral("О программе"));
-    auto* link = about.findChild<QLabel*>(QStringLiteral("link0"));
-    QVERIFY(link);
-    QTest::mousePress(link, Qt::LeftButton);
-    QVERIFY(about.isVisible());
+    QStringList said;
+    for (const QLabel* label : about.findChildren<QLabel*>()) {
+        said << label->text();
+        QVERIFY2(!label->openExternalLinks() && !label->text().contains(QStringLiteral("href")) &&
+                     !label->text().contains(QStringLiteral("://")),
+                 qPrintable(label->text()));
+    }
+    const QString text = said.join(QLatin1Char('\n'));
+    for (const QString& expected : {QStringLiteral("Монитор инкубатора"), QStringLiteral("Версия ") + QString::fromLatin1(kProgramVersion),
+                                    QStringLiteral("GPL-3.0-or-later"), QStringLiteral("Qt ") + QString::fromLatin1(qVersion())})
+        QVERIFY2(text.contains(expected), qPrintable(expected));
+
+    auto* close = about.findChild<QPushButton*>(QStringLiteral("CloseButton"));
+    QCOMPARE(close->text(), QStringLiteral("Закрыть"));
+    close->click();
+    QVERIFY(!about.isVisible());
+
+    about.show();  // its background closes it too
     QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(2, 2));
     QVERIFY(!about.isVisible());
 }

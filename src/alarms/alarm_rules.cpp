@@ -19,6 +19,15 @@ std::string_view alarmBalloonTitle(AlarmChannel channel)
     return "Влажность";
 }
 
+std::optional<AlarmChannel> alarmBalloonChannel(std::string_view title)
+{
+    for (const AlarmChannel channel : kAlarmTickOrder)
+        if (alarmBalloonTitle(channel) == title) return channel;
+    return std::nullopt;
+}
+
+bool anyLatched(const AlarmLatch& latch) { return latch.t1 || latch.t2 || latch.hm; }
+
 bool latched(const AlarmLatch& latch, AlarmChannel channel)
 {
     switch (channel) {

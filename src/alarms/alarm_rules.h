@@ -21,6 +21,8 @@ inline constexpr int kAlarmBalloonSeconds = 10;
 inline constexpr int kAlarmTickMs = 700;
 
 std::string_view alarmBalloonTitle(AlarmChannel channel);
+// The channel whose alarm balloon carries `title`; none for other balloons.
+std::optional<AlarmChannel> alarmBalloonChannel(std::string_view title);
 
 // A channel signals only while its alarm is enabled; the no-data latch sounds
 // only while `noDataSound` is on.
@@ -32,6 +34,7 @@ struct AlarmEnables {
 };
 
 bool latched(const AlarmLatch& latch, AlarmChannel channel);
+bool anyLatched(const AlarmLatch& latch);
 bool enabled(const AlarmEnables& enables, AlarmChannel channel);
 
 // Which panels are red, indexed by AlarmChannel.

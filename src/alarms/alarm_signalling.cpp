@@ -54,12 +54,29 @@ void AlarmSignalling::TimerAlarmTimer()
         if (signal.flashTaskbar) outputs_.flashTaskbar();
         setRed(signal.channel, signal.panelRed);
     }
+    sayLatched();
 }
 
 void AlarmSignalling::Panel1DblClick(QObject* sender)
 {
-    for (const AlarmChannel channel : kAlarmTickOrder)
-        if (sender == outputs_.panels[index(channel)]) acknowledgeAlarm(latch_, channel);
+    for (const AlarmChannel channel : kAlarmTickOrder) {
+        if (sender != outputs_.panels[index(channel)]) continue;
+        acknowledgeAlarm(latch_, channel);
+        if (outputs_.withdrawBalloon) outputs_.withdrawBalloon(std::string(alarmBalloonTitle(channel)));
+    }
+    sayLatched();
+}
+
+void AlarmSignalling::balloonClicked(const std::string& title)
+{
+    if (const auto channel = alarmBalloonChannel(title)) Panel1DblClick(outputs_.panels[index(*channel)]);
+}
+
+void AlarmSignalling::sayLatched()
+{
+    if (anyLatched(latch_) == saidLatched_) return;
+    saidLatched_ = !saidLatched_;
+    emit latchedChanged(saidLatched_);
 }
 
 void AlarmSignalling::LbT3HMClick() { Panel1DblClick(outputs_.panels[index(AlarmChannel::HM)]); }

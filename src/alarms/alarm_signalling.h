@@ -27,6 +27,7 @@ struct AlarmSignalOutputs {
     std::function<void(const std::string& title, const std::string& text, int seconds)> showBalloon;
     std::function<void()> flashTaskbar;
     SoundOutput* sound = nullptr;  // none: no sound
+    std::function<void(const std::string& title)> withdrawBalloon;  // one not yet shown
 };
 
 class AlarmSignalling : public QObject {
@@ -49,6 +50,13 @@ public:
     void Panel1DblClick(QObject* sender);
     void LbT3HMClick();
     void N21Click();  // "Сброс тревоги": all three panels
+    // A click on a balloon: an alarm balloon acknowledges its own channel.
+    void balloonClicked(const std::string& title);
+
+signals:
+    // Whether any channel is latched, enabled or not: said when it changes,
+    // at an alarm tick or by an acknowledgement.
+    void latchedChanged(bool anyLatched);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,12 +64,14 @@ protected:
 private:
     bool isRed(AlarmChannel channel) const;
     void setRed(AlarmChannel channel, bool red);
+    void sayLatched();
 
     AlarmLatch& latch_;
     AlarmSignalOutputs outputs_;
     std::array<QPalette, 3> normalPalettes_;
     AlarmSoundTimer sound_;
     QTimer* TimerAlarm;
+    bool saidLatched_ = false;
 };
 
 }  // namespace incubator

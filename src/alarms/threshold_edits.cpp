@@ -59,19 +59,23 @@ bool ThresholdEdits::isTemperatureEdit(const QObject* edit) const
     return std::find(edits_.begin(), end, edit) != end;
 }
 
+// Only the two events it acts on are looked at, and only on a whole edit: a
+// window being destroyed sends its widgets events once they are no longer edits.
 bool ThresholdEdits::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* edit = static_cast<QLineEdit*>(watched);
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::FocusOut) return false;
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit == nullptr) return false;
     if (event->type() == QEvent::KeyPress) {
         const auto& key = static_cast<const QKeyEvent&>(*event);
         if (EditT1HKeyDown(key)) return true;
         return isTemperatureEdit(edit) ? EditT1HKeyPress(*edit, key) : EditT3HKeyPress(key);
     }
-    if (event->type() == QEvent::FocusOut && leftByTheOperator(static_cast<const QFocusEvent&>(*event))) {
+    if (leftByTheOperator(static_cast<const QFocusEvent&>(*event))) {
         if (isTemperatureEdit(edit)) EditT1HExit(*edit);
         else EditT3HExit(*edit);
     }
-    return QObject::eventFilter(watched, event);
+    return false;
 }
 
 // Returns whether the key was taken: refused, or typed as another character.

@@ -1,9 +1,8 @@
 #pragma once
-// The about box: version, home page and the libraries the program is built with.
+// The about box: the program's name and version, its licence and the Qt it
+// runs on, with a close button. It links to no page.
 
 #include <QDialog>
-
-class QLabel;
 
 namespace incubator {
 
@@ -13,15 +12,8 @@ public:
     explicit TfAbout(QWidget* parent = nullptr);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // A click on the box's background closes it, as the close button does.
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-
-private:
-    QLabel* addLink(const QString& address);
-    void highlight(QLabel* link);
-
-    QList<QLabel*> links_;
 };
 
 }  // namespace incubator

@@ -145,6 +145,24 @@ QLabel* legendLabel(const char* objectName, const QString& text)
     return label;
 }
 
+// The caption with "&" before the first `letter`: the letter's Alt key chooses it.
+QString withAccelerator(QString caption, QChar letter)
+{
+    const qsizetype at = caption.indexOf(letter);
+    if (at >= 0) caption.insert(at, QLatin1Char('&'));
+    return caption;
+}
+
+// The Alt key of each report of the analysis menu, one letter each.
+QChar reportAccelerator(char kind)
+{
+    constexpr std::pair<char, char16_t> letters[] = {{'L', u'П'}, {'H', u'В'}, {'D', u'Р'}, {'N', u'н'},
+                                                     {'Z', u'З'}, {'O', u'А'}, {'A', u'л'}};
+    for (const auto& [report, letter] : letters)
+        if (report == kind) return QChar(letter);
+    return {};
+}
+
 QAction* checkItem(QMenu* menu, const char* objectName, const QString& text, bool checked)
 {
     QAction* action = menu->addAction(text);
@@ -155,6 +173,16 @@ QAction* checkItem(QMenu* menu, const char* objectName, const QString& text, boo
 }
 
 }  // namespace
+
+template <typename Handler>
+QAction* TForm1::menuItem(QMenu* menu, const char* objectName, const QString& caption, Handler handler,
+                          const QKeySequence& shortcut)
+{
+    QAction* action = menu->addAction(caption, this, handler);
+    action->setObjectName(QString::fromLatin1(objectName));
+    action->setShortcut(shortcut);
+    return action;
+}
 
 TForm1::TForm1(MainWindowEnvironment environment, QWidget* parent)
     : QMainWindow(parent),
@@ -231,7 +259,11 @@ QWidget* TForm1::buildChartArea()
     grid->setSpacing(2);
 
     GraphM1 = named<TGraphM>("GraphM1");
-    ScrollBarGainY = scrollBar("ScrollBarGainY", Qt::Vertical, 240, kFirstGainPosition);
+    GraphM1->setToolTip(QStringLiteral("Щелчок левой кнопкой — приблизить, правой — отдалить.\n"
+                                       "Колесо мыши от себя — приблизить, на себя — отдалить.\n"
+                                       "Перетаскивание сдвигает приближенный график.\n"
+                                       "Ctrl+0 — вписать по данным."));
+    ScrollBarGainY = scrollBar("ScrollBarGainY", Qt::Vertical, GainBarMaximum, kFirstGainPosition);
     ScrollBarGainY->setToolTip(QStringLiteral("Масштаб по вертикали: ниже — крупнее"));
     ScrollBarPosY = scrollBar("ScrollBarPosY", Qt::Vertical, LevelBarMaximum, kFirstLevelPosition);
     ScrollBarPosY->setToolTip(QStringLiteral("Сдвиг по вертикали: выше — большие значения"));
@@ -239,8 +271,8 @@ QWidget* TForm1::buildChartArea()
     grid->addWidget(ScrollBarGainY, 0, 3);
     grid->addWidget(ScrollBarPosY, 0, 4);
 
-    LabelBeginPoint = named<QLabel>("LabelBeginPoint", QStringLiteral("00:00:00"));
-    LabelEndPoint = named<QLabel>("LabelEndPoint", QStringLiteral("00:00:00"));
+    LabelBeginPoint = named<QLabel>("LabelBeginPoint");
+    LabelEndPoint = named<QLabel>("LabelEndPoint");
     ScrollBarAllGraf = scrollBar("ScrollBarAllGraf", Qt::Horizontal, 1, 0);
     ScrollBarAllGraf->setPageStep(1);
     ScrollBarAllGraf->setSingleStep(1);
@@ -273,6 +305,7 @@ QWidget* TForm1::buildChartArea()
 
     LbCurrentStr = named<QLabel>("LbCurrentStr");
     LbCurrentStr->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    clearChartReadout();
     grid->addWidget(LbCurrentStr, 3, 0, 1, 5);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(0, 1);
@@ -383,42 +416,43 @@ void TForm1::addPortAndLegend(QGridLayout& grid, int row)
     grid.addWidget(Panel4, row, 1, 1, 2);
 }
 
+// Captions carry "&" before the letter of their Alt key, which Qt underlines
+// instead of showing: the captions read as they always have.
 void TForm1::buildMenus()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
-    file->addAction(QStringLiteral("Открыть.."), this, &TForm1::NLoad1Click)->setObjectName(QStringLiteral("NLoad1"));
-    QAction* save = file->addAction(QStringLiteral("Сохранить как.."), this, &TForm1::NSave1Click);
-    save->setObjectName(QStringLiteral("NSave1"));
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
+    menuItem(file, "NLoad1", QStringLiteral("&Открыть.."), &TForm1::NLoad1Click, QKeySequence(Qt::CTRL | Qt::Key_O));
+    menuItem(file, "NSave1", QStringLiteral("&Сохранить как.."), &TForm1::NSave1Click, QKeySequence(Qt::CTRL | Qt::Key_S));
     file->addSeparator();
-    file->addAction(QStringLiteral("Выход"), this, &TForm1::N7Click)->setObjectName(QStringLiteral("NExit"));
+    menuItem(file, "NExit", QStringLiteral("В&ыход"), &TForm1::N7Click, QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("Правка"));
-    edit->addAction(QStringLiteral("Сброс тревоги"), this, [this] { alarms_->N21Click(); })->setObjectName(QStringLiteral("N21"));
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Правка"));
+    menuItem(edit, "N21", QStringLiteral("&Сброс тревоги"), [this] { alarms_->N21Click(); });
     edit->addSeparator();
-    edit->addAction(QStringLiteral("Копировать в буфер обмена Т1"), this, &TForm1::NCopyT1Click)->setObjectName(QStringLiteral("NCopyT1"));
-    edit->addAction(QStringLiteral("Копировать в буфер обмена Т2"), this, &TForm1::NCopyT2Click)->setObjectName(QStringLiteral("NCopyT2"));
-    edit->addAction(QStringLiteral("Копировать в буфер обмена Т3"), this, &TForm1::NCopyT3Click)->setObjectName(QStringLiteral("NCopyT3"));
-    edit->addAction(QStringLiteral("Копировать в буфер обмена HM"), this, &TForm1::NCopyHMClick)->setObjectName(QStringLiteral("NCopyHM"));
+    menuItem(edit, "NCopyT1", QStringLiteral("Копировать в буфер обмена Т&1"), &TForm1::NCopyT1Click);
+    menuItem(edit, "NCopyT2", QStringLiteral("Копировать в буфер обмена Т&2"), &TForm1::NCopyT2Click);
+    menuItem(edit, "NCopyT3", QStringLiteral("Копировать в буфер обмена Т&3"), &TForm1::NCopyT3Click);
+    menuItem(edit, "NCopyHM", QStringLiteral("Копировать в буфер обмена H&M"), &TForm1::NCopyHMClick);
     edit->addSeparator();
-    edit->addAction(QStringLiteral("Очистить"), this, &TForm1::NClearClick)->setObjectName(QStringLiteral("NClear"));
+    menuItem(edit, "NClear", QStringLiteral("&Очистить"), &TForm1::NClearClick);
 
-    QMenu* analysis = menuBar()->addMenu(QStringLiteral("Анализ"));
+    QMenu* analysis = menuBar()->addMenu(QStringLiteral("&Анализ"));
     int item = 13;
     for (const ReportDescription& report : reportDescriptions()) {
-        QAction* action = analysis->addAction(QString::fromUtf8(report.caption.data(), qsizetype(report.caption.size())),
-                                              this, [this, kind = report.kind] { openReport(kind); });
-        action->setObjectName(QStringLiteral("N%1").arg(item++));
+        const QString caption = QString::fromUtf8(report.caption.data(), qsizetype(report.caption.size()));
+        menuItem(analysis, qPrintable(QStringLiteral("N%1").arg(item++)), withAccelerator(caption, reportAccelerator(report.kind)),
+                 [this, kind = report.kind] { openReport(kind); });
     }
     analysis->addSeparator();
-    analysis->addAction(QStringLiteral("Справка"), this, &TForm1::N23Click)->setObjectName(QStringLiteral("N23"));
+    menuItem(analysis, "N23", QStringLiteral("&Справка"), &TForm1::N23Click, QKeySequence(Qt::Key_F1));
 
-    QMenu* settings = menuBar()->addMenu(QStringLiteral("Настройки"));
-    settings->addAction(QStringLiteral("Ком порт"), this, &TForm1::NComPortClick)->setObjectName(QStringLiteral("NComPort"));
-    settings->addAction(QStringLiteral("Настройки"), this, &TForm1::NSettingsClick)->setObjectName(QStringLiteral("NSettings"));
+    QMenu* settings = menuBar()->addMenu(QStringLiteral("&Настройки"));
+    menuItem(settings, "NComPort", QStringLiteral("&Ком порт"), &TForm1::NComPortClick);
+    menuItem(settings, "NSettings", QStringLiteral("&Настройки"), &TForm1::NSettingsClick);
     settings->addSeparator();
-    settings->addAction(QStringLiteral("Шрифт"), this, &TForm1::NFontClick)->setObjectName(QStringLiteral("NFont"));
+    menuItem(settings, "NFont", QStringLiteral("&Шрифт"), &TForm1::NFontClick);
     settings->addSeparator();
-    settings->addAction(QStringLiteral("О программе"), this, &TForm1::NAboutClick)->setObjectName(QStringLiteral("NAbout"));
+    menuItem(settings, "NAbout", QStringLiteral("О &программе"), &TForm1::NAboutClick);
 
     PopupMenuCurves = named<QMenu>("PopupMenuCurves", this);
     PMenuT1 = checkItem(PopupMenuCurves, "PMenuT1", QStringLiteral("T1"), true);
@@ -427,9 +461,13 @@ void TForm1::buildMenus()
     PMenuHm = checkItem(PopupMenuCurves, "PMenuHm", QStringLiteral("Влажн."), true);
     PMenuWindow = checkItem(PopupMenuCurves, "PMenuWindow", QStringLiteral("Окно Т"), false);
     PMenuPerekrestie = checkItem(PopupMenuCurves, "PMenuPerekrestie", QStringLiteral("+"), false);
+    PopupMenuCurves->addSeparator();
+    // For when the curves have left the view; the key works wherever the focus is.
+    addAction(menuItem(PopupMenuCurves, "NFitToCurves", QStringLiteral("Вписать по данным"), &TForm1::fitChartToCurves,
+                       QKeySequence(Qt::CTRL | Qt::Key_0)));
 
     heaterCurveMenu_ = named<QMenu>("PopupMenuNagrev", this);
-    heaterCurveMenu_->addAction(QStringLiteral("Цвет графика"), this, &TForm1::N10Click)->setObjectName(QStringLiteral("N10"));
+    menuItem(heaterCurveMenu_, "N10", QStringLiteral("&Цвет графика"), &TForm1::N10Click);
     for (QWidget* widget : {static_cast<QWidget*>(ChBoxGrafNagrev), static_cast<QWidget*>(EdOfsetNagreCurve),
                             static_cast<QWidget*>(EdHeightNagreCurve)}) {
         widget->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -451,14 +489,18 @@ void TForm1::buildTray()
     TrayIcon1 = new TTrayIcon(this);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
     auto* menu = named<QMenu>("PopupMenuTray", this);
-    menu->addAction(QStringLiteral("Показать"), this, &TForm1::N4Click)->setObjectName(QStringLiteral("N4"));
-    menu->addAction(QStringLiteral("Скрыть"), this, &TForm1::N5Click)->setObjectName(QStringLiteral("N5"));
+    menuItem(menu, "N4", QStringLiteral("&Показать"), &TForm1::N4Click);
+    menuItem(menu, "N5", QStringLiteral("&Скрыть"), &TForm1::N5Click);
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Выход"), this, &TForm1::N7Click)->setObjectName(QStringLiteral("N7"));
+    // The alarm acknowledged without opening the window; usable while a latch is set.
+    trayAlarmReset_ = menuItem(menu, "NTrayAlarmReset", QStringLiteral("Сброс &тревоги"), [this] { alarms_->N21Click(); });
+    trayAlarmReset_->setEnabled(false);
+    menu->addSeparator();
+    menuItem(menu, "N7", QStringLiteral("В&ыход"), &TForm1::N7Click);
     TrayIcon1->setMenu(menu);
     connect(TrayIcon1, &TTrayIcon::balloonFallback, this, &TForm1::showBalloonInWindow);
     connect(TrayIcon1, &TTrayIcon::doubleClicked, this, &TForm1::showMainWindow);
-    connect(TrayIcon1, &TTrayIcon::balloonClicked, this, &TForm1::showMainWindow);
+    connect(TrayIcon1, &TTrayIcon::balloonClicked, this, &TForm1::TrayIcon1BalloonHintClick);
     connect(TrayIcon1, &TTrayIcon::clicked, this, &TForm1::TrayIcon1Click);
     updateTrayHint();  // "T1=", "T2=", "T3=" before the first sample
 }
@@ -474,11 +516,19 @@ void TForm1::buildAlarms()
         connect(player, &CanberraSoundOutput::cannotPlay, this, &TForm1::setStatusText);
         sound = player;
     }
-    AlarmSignalOutputs outputs{{Panel1, Panel2, Panel3}, LbT3HM, {}, [this] { QApplication::alert(this); }, sound};
-    outputs.showBalloon = [this](const std::string& title, const std::string& message, int seconds) {
-        TrayIcon1->ShowBalloonHint(text(title), text(message), TTrayIcon::BalloonIcon::Warning, seconds);
+    AlarmSignalOutputs outputs{
+        .panels = {Panel1, Panel2, Panel3},
+        .humidityLabel = LbT3HM,
+        .showBalloon =
+            [this](const std::string& title, const std::string& message, int seconds) {
+                TrayIcon1->ShowBalloonHint(text(title), text(message), TTrayIcon::BalloonIcon::Warning, seconds);
+            },
+        .flashTaskbar = [this] { QApplication::alert(this); },
+        .sound = sound,
+        .withdrawBalloon = [this](const std::string& title) { TrayIcon1->withdrawBalloon(text(title)); },
     };
     alarms_ = new AlarmSignalling(pipeline_.latch(), pipeline_.noDataLatch(), std::move(outputs), this);
+    connect(alarms_, &AlarmSignalling::latchedChanged, trayAlarmReset_, &QAction::setEnabled);
     const auto showMessage = [this](const QString& message) { env_.dialogs->showMessage(this, message); };
     const auto showError = [this](const QString& message) { env_.dialogs->showError(this, message); };
     new ThresholdEdits(*this, {EditT1H, EditT1L, EditT2H, EditT2L, EditT3H, EditT3L}, {showMessage, showError}, this);

@@ -5,10 +5,12 @@
 
 #include "alarms/alarm_latch.h"
 #include "app/runtime_settings.h"
+#include "app/window_geometry.h"
 #include "chart/chart_math.h"
 #include "history/sample_history.h"
 #include "history/sample_pipeline.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 
 #include <array>
@@ -129,6 +131,7 @@ public:
     void GraphM1MouseMove(int x, int y);
     void FormMouseMove();
     void PMenuWindowClick();
+    void fitChartToCurves();  // "Вписать по данным"
 
     // Output analysis
     void openReport(char kind);  // N13Click ... N19Click
@@ -152,6 +155,7 @@ public:
     void FormClose();
     void NAboutClick();
     void TrayIcon1Click();
+    void TrayIcon1BalloonHintClick(const QString& title);  // an alarm balloon acknowledges its channel
     void N4Click();  // tray menu: show
     void N5Click();  // tray menu: hide
     void N7Click();  // tray menu and file menu: exit
@@ -159,6 +163,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -181,6 +186,10 @@ private:
     void addPortAndLegend(QGridLayout& grid, int row);
     QWidget* windowSurface();
     void buildMenus();
+    // A menu entry named as laid out, with an optional shortcut.
+    template <typename Handler>
+    QAction* menuItem(QMenu* menu, const char* objectName, const QString& caption, Handler handler,
+                      const QKeySequence& shortcut = {});
     void buildTimers();
     void buildTray();
     void buildAlarms();
@@ -192,6 +201,8 @@ private:
     void passAlarmSettings();
     void restoreFromConfiguration(IniFile& ini);
     void restoreGeometry(IniFile& ini);
+    void applyFittedGeometry(const DesktopRect& stored, const FrameMargins& frame);
+    void fitFrameToScreens();
     void restoreThresholds(IniFile& ini);
     void recoverUnsavedLines();
     void buildStatisticsCommands();
@@ -210,6 +221,7 @@ private:
     int linesWithSamples() const;
     bool chartSlides(int newestLine, const ChartFill& fill) const;
     void rememberChart(const std::optional<DrawnChart>& drawn);
+    void clearChartReadout();
     void historyTextChanged(int position, int charsRemoved);
     void applyMemoFont(const QFont& font);
     void reportError(const std::exception& error);
@@ -217,6 +229,7 @@ private:
     MainWindowEnvironment env_;
     bool showMainForm_ = true;
     bool closing_ = false;
+    bool frameFitted_ = false;  // fitted to the screens with the window manager's frame
     int exitStatus_ = 0;  // 1 when lines did not reach the day file at close
     bool minimizeToTray_ = false;  // MinimizeToTray of the tray icon
     std::optional<std::string> storedPort_;  // the configured port while the demo runs
@@ -288,6 +301,7 @@ private:
     QAction* PMenuWindow = nullptr;
     QAction* PMenuPerekrestie = nullptr;
     QMenu* heaterCurveMenu_ = nullptr;
+    QAction* trayAlarmReset_ = nullptr;  // "Сброс тревоги" of the tray menu
 
     // Components.
     TComPort* ComPort1 = nullptr;

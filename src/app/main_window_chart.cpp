@@ -175,6 +175,16 @@ void TForm1::historyTextChanged(int position, int charsRemoved)
     if (slidableChart_ && (charsRemoved > 0 || position < slidableChart_->historyEnd)) slidableChart_.reset();
 }
 
+// The times and the cursor readout as at start, for a history that is gone.
+void TForm1::clearChartReadout()
+{
+    for (QLabel* time : {LabelBeginPoint, LabelEndPoint}) {
+        time->setText(QStringLiteral("00:00:00"));
+        time->setToolTip({});
+    }
+    LbCurrentStr->clear();
+}
+
 void TForm1::ResetChartZoom()
 {
     GraphM1->setNewScale(FullScalePercent);
@@ -186,6 +196,20 @@ void TForm1::ScrollBarGainYChange()
     const AxisRange range = chartValueRange(ScrollBarGainY->value(), ScrollBarPosY->value());
     GraphM1->setMinYValue(range.min);
     GraphM1->setMaxYValue(range.max);
+    ResetChartZoom();
+}
+
+// The value bars set so that the drawn curves fill the chart, and the
+// mouse's zoom undone.
+void TForm1::fitChartToCurves()
+{
+    std::vector<std::vector<double>> values;
+    for (const int curve : kRebuiltCurves) values.push_back(GraphM1->Curves()[curve].yValues());
+    if (const auto span = showableSpan(values)) {
+        const ValueBarPositions bars = valueBarsShowing(*span);
+        ScrollBarGainY->setValue(bars.gain);
+        ScrollBarPosY->setValue(bars.level);
+    }
     ResetChartZoom();
 }
 

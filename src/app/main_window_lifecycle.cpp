@@ -31,6 +31,7 @@
 #include <QScrollBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWindow>
 
 namespace incubator {
 namespace {
@@ -51,6 +52,32 @@ std::vector<DesktopRect> availableScreenAreas()
         if (screen != primary) add(screen);
     return areas;
 }
+
+// Runs `act` once, after the window's first exposure: by then the window
+// manager has framed it.
+class FirstExposure final : public QObject {
+public:
+    FirstExposure(QWindow& window, std::function<void()> act) : QObject(&window), act_(std::move(act))
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            QTimer::singleShot(0, parent(), act_);
+            deleteLater();
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> act_;
+};
+
+void whenFirstExposed(QWindow& window, std::function<void()> act) { new FirstExposure(window, std::move(act)); }
 
 }  // namespace
 
@@ -119,16 +146,38 @@ void TForm1::restoreFromConfiguration(IniFile& ini)
     EdHeightNagreCurve->setText(text(read(ini, keys::ScrollBarHeightNagreCurve)));
 }
 
-// A stored size larger than the screens makes the style's painting fail, and
-// a window on a screen that is gone cannot be reached: the stored rectangle is
-// fitted to the screens there are now.
+// The stored rectangle, fitted to the screens there are now. The frame the
+// window manager adds is known only once the window is shown: fitted again then.
 void TForm1::restoreGeometry(IniFile& ini)
 {
-    const DesktopRect stored{read(ini, keys::FormLeft), read(ini, keys::FormTop), read(ini, keys::FormWidth),
-                             read(ini, keys::FormHeight)};
-    const DesktopRect fitted = fitWindowToScreens(stored, availableScreenAreas(), minimumWidth(), minimumHeight());
+    applyFittedGeometry({read(ini, keys::FormLeft), read(ini, keys::FormTop), read(ini, keys::FormWidth),
+                         read(ini, keys::FormHeight)},
+                        {});
+}
+
+void TForm1::applyFittedGeometry(const DesktopRect& stored, const FrameMargins& frame)
+{
+    const DesktopRect fitted =
+        fitWindowToScreens(stored, availableScreenAreas(), minimumWidth(), minimumHeight(), frame);
     move(fitted.left, fitted.top);
     resize(fitted.width, fitted.height);
+}
+
+void TForm1::fitFrameToScreens()
+{
+    if (!isNormalState(*this) || windowHandle() == nullptr) return;
+    const QRect outer = frameGeometry();
+    const QMargins margins = windowHandle()->frameMargins();
+    applyFittedGeometry({outer.left(), outer.top(), width(), height()},
+                        {margins.left(), margins.top(), margins.right(), margins.bottom()});
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (frameFitted_) return;
+    frameFitted_ = true;
+    whenFirstExposed(*windowHandle(), [this] { fitFrameToScreens(); });
 }
 
 // Each text set runs the recompute of the limits.
@@ -323,6 +372,12 @@ void TForm1::TrayIcon1Click()
     if (!isVisible()) return;
     raise();
     activateWindow();
+}
+
+void TForm1::TrayIcon1BalloonHintClick(const QString& title)
+{
+    alarms_->balloonClicked(utf8(title));
+    showMainWindow();
 }
 
 void TForm1::N4Click() { showMainWindow(); }

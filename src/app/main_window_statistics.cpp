@@ -49,6 +49,7 @@ void TForm1::NClearClick()
 {
     TimerSaveFileTimer();
     statistics_->clear();
+    clearChartReadout();
 }
 
 void TForm1::NCopyT1Click() { statistics_->copyChannel(Channel::T1); }

@@ -2,6 +2,7 @@
 
 #include "app/app_icon.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QMenu>
 
@@ -25,6 +26,16 @@ QSystemTrayIcon::MessageIcon messageIcon(TTrayIcon::BalloonIcon icon)
     case TTrayIcon::BalloonIcon::None: break;
     }
     return QSystemTrayIcon::NoIcon;
+}
+
+// Qt's own balloon, a window of this program on a tray that shows no
+// balloons itself (an X11 tray such as trayer's).
+QWidget* qtBalloonWindow()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto balloon = std::find_if(windows.begin(), windows.end(),
+                                      [](const QWidget* window) { return window->inherits("QBalloonTip") && window->isVisible(); });
+    return balloon == windows.end() ? nullptr : *balloon;
 }
 
 }  // namespace
@@ -54,6 +65,11 @@ void BalloonQueue::post(const TrayBalloon& balloon)
     checkIcon();
 }
 
+void BalloonQueue::withdraw(const QString& title)
+{
+    std::erase_if(pending_, [&title](const TrayBalloon& balloon) { return balloon.title == title; });
+}
+
 void BalloonQueue::checkIcon()
 {
     if (!waitOver_) waitOver_ = iconPlaced_() || waited_.elapsed() >= longestWait_.count();
@@ -73,7 +89,16 @@ void BalloonQueue::showPending()
         show_(balloon);
         shown_ = balloon;
         shownAt_.start();
+        if (QWidget* window = balloonWindow_ ? balloonWindow_() : nullptr) window->installEventFilter(this);
     }
+}
+
+void BalloonQueue::setBalloonWindow(std::function<QWidget*()> find) { balloonWindow_ = std::move(find); }
+
+bool BalloonQueue::eventFilter(QObject* /*watched*/, QEvent* event)
+{
+    if (event->type() == QEvent::Hide) balloonClosed();
+    return false;
 }
 
 bool BalloonQueue::standing(const TrayBalloon& balloon) const
@@ -90,6 +115,7 @@ TTrayIcon::TTrayIcon(QObject* parent)
                                  [this](const TrayBalloon& b) { icon_->showMessage(b.title, b.text, b.icon, b.milliseconds); },
                                  kLongestPlacementWait, this))
 {
+    balloons_->setBalloonWindow(qtBalloonWindow);
     connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::DoubleClick) emit doubleClicked();
         if (reason == QSystemTrayIcon::Trigger) emit clicked();
@@ -98,7 +124,7 @@ TTrayIcon::TTrayIcon(QObject* parent)
     // balloon standing beside it; only the balloon itself shows the window.
     connect(icon_, &QSystemTrayIcon::messageClicked, this, [this] {
         balloons_->balloonClosed();
-        if (!icon_->geometry().contains(QCursor::pos())) emit balloonClicked();
+        if (!icon_->geometry().contains(QCursor::pos())) emit balloonClicked(balloons_->lastShown().title);
     });
 }
 
@@ -131,6 +157,11 @@ bool TTrayIcon::iconPlaced() const
 {
     const QRect geometry = icon_->geometry();
     return !geometry.isValid() || geometry.topLeft() != QPoint(0, 0);
+}
+
+void TTrayIcon::withdrawBalloon(const QString& title)
+{
+    balloons_->withdraw(withQtLineBreaks(title.left(kMaxTitleLength)));
 }
 
 void TTrayIcon::ShowBalloonHint(const QString& title, const QString& text, BalloonIcon icon, int seconds)

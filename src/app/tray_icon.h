@@ -14,6 +14,7 @@
 #include <functional>
 
 class QMenu;
+class QWidget;
 
 namespace incubator {
 
@@ -43,9 +44,20 @@ public:
                  std::chrono::milliseconds longestWait, QObject* parent = nullptr);
 
     void post(const TrayBalloon& balloon);
+    // Balloons with this title that have not gone out yet never will.
+    void withdraw(const QString& title);
     void setHeldWhile(std::function<bool()> held);
+    // Where a balloon is a window of this program, `find` gives the window of
+    // the one just shown: once that window is gone (its close button, its
+    // time), the balloon no longer stands.
+    void setBalloonWindow(std::function<QWidget*()> find);
     // The balloon on screen was closed by a click.
     void balloonClosed();
+    // The balloon shown last, standing or not.
+    const TrayBalloon& lastShown() const { return shown_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void checkIcon();
@@ -55,6 +67,7 @@ private:
     std::function<bool()> iconPlaced_;
     std::function<void(const TrayBalloon&)> show_;
     std::function<bool()> held_;
+    std::function<QWidget*()> balloonWindow_;
     std::chrono::milliseconds longestWait_;
     std::deque<TrayBalloon> pending_;
     QTimer poll_;
@@ -76,6 +89,9 @@ public:
     void setHint(const QString& text);  // the tooltip; at most 127 characters are kept
     QString hint() const;
     void ShowBalloonHint(const QString& title, const QString& text, BalloonIcon icon, int seconds);
+    // A balloon whose news is out of date (an acknowledged alarm) is not shown
+    // after all if it still waits (for the tray's menu to close).
+    void withdrawBalloon(const QString& title);
 
     // True when balloons reach the desktop's own tray.
     bool showsBalloonsInTray() const;
@@ -85,7 +101,7 @@ signals:
     void balloonFallback(const QString& title, const QString& text, int seconds);
     void doubleClicked();
     void clicked();
-    void balloonClicked();
+    void balloonClicked(const QString& title);
 
 private:
     bool iconPlaced() const;

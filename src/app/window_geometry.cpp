@@ -12,56 +12,65 @@ struct Span {
     std::int64_t end;
 };
 
-std::int64_t overlap(Span a, Span b) { return std::min(a.end, b.end) - std::max(a.begin, b.begin); }
+std::int64_t overlap(Span a, Span b) { return std::max<std::int64_t>(0, std::min(a.end, b.end) - std::max(a.begin, b.begin)); }
 
 Span horizontal(const DesktopRect& r) { return {r.left, std::int64_t{r.left} + r.width}; }
 Span vertical(const DesktopRect& r) { return {r.top, std::int64_t{r.top} + r.height}; }
 
-// The smallest span holding every screen's span along one axis.
-template <typename Axis>
-std::int64_t boundingLength(std::span<const DesktopRect> screens, Axis axis)
+std::int64_t sharedArea(const DesktopRect& a, const DesktopRect& b)
 {
-    Span all = axis(screens.front());
-    for (const DesktopRect& screen : screens) {
-        all.begin = std::min(all.begin, axis(screen).begin);
-        all.end = std::max(all.end, axis(screen).end);
-    }
-    return all.end - all.begin;
+    return overlap(horizontal(a), horizontal(b)) * overlap(vertical(a), vertical(b));
 }
 
-int limitedLength(int stored, int minimum, std::int64_t available)
+// The stored length, at least the minimum and at most what the screen
+// leaves beside the frame (unless the minimum is more).
+int limitedLength(int stored, int minimum, int screen, int frame)
 {
-    const std::int64_t largest = std::max<std::int64_t>(minimum, available);
+    const std::int64_t largest = std::max<std::int64_t>(minimum, std::int64_t{screen} - frame);
     return static_cast<int>(std::clamp<std::int64_t>(stored, minimum, largest));
 }
 
-bool grippable(const DesktopRect& window, const DesktopRect& screen)
+// An edge that keeps the outer length on the screen; a window longer than
+// the screen starts at the screen's edge, so that the title bar shows.
+int edgeOnScreen(int edge, int outerLength, int screenEdge, int screenLength)
 {
-    return overlap(horizontal(window), horizontal(screen)) >= kWindowGrip &&
-           overlap(vertical(window), vertical(screen)) >= kWindowGrip;
+    const std::int64_t last = std::max<std::int64_t>(screenEdge, std::int64_t{screenEdge} + screenLength - outerLength);
+    return static_cast<int>(std::clamp<std::int64_t>(edge, screenEdge, last));
 }
 
-// Centred on the screen, or at its top-left corner when larger, so the title bar shows.
-int centredEdge(int screenEdge, int screenLength, int windowLength)
+int centredEdge(int screenEdge, int screenLength, int outerLength)
 {
-    return screenEdge + std::max(0, (screenLength - windowLength) / 2);
+    return screenEdge + std::max(0, (screenLength - outerLength) / 2);
 }
 
 }  // namespace
 
 DesktopRect fitWindowToScreens(const DesktopRect& stored, std::span<const DesktopRect> screens, int minimumWidth,
-                               int minimumHeight)
+                               int minimumHeight, const FrameMargins& frame)
 {
     if (screens.empty()) return {0, 0, minimumWidth, minimumHeight};
-    DesktopRect window = stored;
-    window.width = limitedLength(stored.width, minimumWidth, boundingLength(screens, horizontal));
-    window.height = limitedLength(stored.height, minimumHeight, boundingLength(screens, vertical));
-    const bool reachable = std::any_of(screens.begin(), screens.end(),
-                                       [&window](const DesktopRect& screen) { return grippable(window, screen); });
-    if (reachable) return window;
-    const DesktopRect& primary = screens.front();
-    window.left = centredEdge(primary.left, primary.width, window.width);
-    window.top = centredEdge(primary.top, primary.height, window.height);
+    const int frameWidth = frame.left + frame.right;
+    const int frameHeight = frame.top + frame.bottom;
+    const DesktopRect outer{stored.left, stored.top, std::max(stored.width, minimumWidth) + frameWidth,
+                            std::max(stored.height, minimumHeight) + frameHeight};
+    const auto holding = std::max_element(screens.begin(), screens.end(), [&outer](const DesktopRect& a, const DesktopRect& b) {
+        return sharedArea(outer, a) < sharedArea(outer, b);
+    });
+    const bool onAScreen = sharedArea(outer, *holding) > 0;
+    const DesktopRect& screen = onAScreen ? *holding : screens.front();
+
+    DesktopRect window;
+    window.width = limitedLength(stored.width, minimumWidth, screen.width, frameWidth);
+    window.height = limitedLength(stored.height, minimumHeight, screen.height, frameHeight);
+    const int outerWidth = window.width + frameWidth;
+    const int outerHeight = window.height + frameHeight;
+    if (onAScreen) {
+        window.left = edgeOnScreen(stored.left, outerWidth, screen.left, screen.width);
+        window.top = edgeOnScreen(stored.top, outerHeight, screen.top, screen.height);
+    } else {
+        window.left = centredEdge(screen.left, screen.width, outerWidth);
+        window.top = centredEdge(screen.top, screen.height, outerHeight);
+    }
     return window;
 }
 

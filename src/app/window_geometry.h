@@ -1,8 +1,8 @@
 #pragma once
 // Where the main window starts: the stored position and size, made to fit
-// the screens the desktop has now. A size larger than every screen together
-// makes the style's painting fail, and a window left on a screen that is
-// gone can no longer be reached.
+// the screens the desktop has now. A window larger than its screen hides its
+// lower controls below the edge (or makes the style's painting fail), and a
+// window left on a screen that is gone can no longer be reached.
 
 #include <span>
 
@@ -18,17 +18,24 @@ struct DesktopRect {
     friend bool operator==(const DesktopRect&, const DesktopRect&) = default;
 };
 
-// The window rectangle to apply, given the stored one and the available areas
-// of the screens (without task bars and docks), the primary screen first.
-// The size is raised to the minimum and otherwise limited to the bounding
-// rectangle of all screens; a window with no grip-sized part on any screen
-// is centred on the primary one. With no screen at all the window gets the
-// minimum size at the origin.
-DesktopRect fitWindowToScreens(const DesktopRect& stored, std::span<const DesktopRect> screens, int minimumWidth,
-                               int minimumHeight);
+// What the window manager's frame adds around the window's own area.
+struct FrameMargins {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
 
-// How much of the window must lie on one screen for the operator to see it
-// and drag it back: a piece this many pixels wide and high.
-inline constexpr int kWindowGrip = 40;
+// The window to apply, given the stored one (the frame's left and top edges,
+// the size of the window's own area, as the close handler writes them), the
+// frame around it and the available areas of the screens (without task bars
+// and docks), the primary screen first. The window goes to the screen that
+// holds the largest part of it, or is centred on the primary screen when no
+// screen holds any; its size is raised to the minimum and otherwise limited
+// to that screen, and it is moved so that it lies wholly on it, frame
+// included. With no screen at all the window gets the minimum size at the
+// origin.
+DesktopRect fitWindowToScreens(const DesktopRect& stored, std::span<const DesktopRect> screens, int minimumWidth,
+                               int minimumHeight, const FrameMargins& frame = {});
 
 }  // namespace incubator

@@ -47,6 +47,32 @@ AxisRange chartValueRange(int gainPosition, int levelPosition)
     return {middleBase - 20 + narrowing, middleBase + 30 - narrowing};
 }
 
+std::optional<AxisRange> showableSpan(const std::vector<std::vector<double>>& curves)
+{
+    std::optional<AxisRange> span;
+    for (const std::vector<double>& values : curves)
+        for (const double value : values) {
+            if (!(value >= ShowableValues.min && value <= ShowableValues.max)) continue;  // NaN as well
+            if (!span) span = AxisRange{value, value};
+            span->min = std::min(span->min, value);
+            span->max = std::max(span->max, value);
+        }
+    return span;
+}
+
+// chartValueRange's range has its middle at (LevelBarMaximum - level) / 10 + 5
+// and the height 50 - gain / 5.
+ValueBarPositions valueBarsShowing(const AxisRange& values)
+{
+    const double spare = std::max(values.span() / 10, 0.5);
+    const long wantedLevel = std::lround(LevelBarMaximum - (values.centre() - 5) * 10);
+    const int level = static_cast<int>(std::clamp<long>(wantedLevel, 0, LevelBarMaximum));
+    const double middle = chartValueRange(0, level).centre();
+    const double height = 2 * std::max(middle - (values.min - spare), values.max + spare - middle);
+    const double gain = std::floor((50 - height) * 5);
+    return {static_cast<int>(std::clamp<double>(gain, 0, GainBarMaximum)), level};
+}
+
 HistoryBarScroll historyBarScroll(int position, int barMax, int lineCount)
 {
     const int lastLine = lineCount - 1;

@@ -86,10 +86,34 @@ bool operator==(const AxisRange& a, const AxisRange& b);
 
 // Maximum of the level bar, whose top stands for high values.
 inline constexpr int LevelBarMaximum = 700;
+inline constexpr int GainBarMaximum = 240;
 
 // Value range for the positions of the gain bar (narrows the range, 0...240)
 // and the level bar (moves it, 0...700).
 AxisRange chartValueRange(int gainPosition, int levelPosition);
+
+// --- Fit to the curves --------------------------------------------------------
+
+// The values that some positions of the two bars bring into view. The 255
+// of a sample without humidity lies beyond.
+inline constexpr AxisRange ShowableValues{-20, 100};
+
+// The lowest and the highest of the curves' values within ShowableValues;
+// none when no value lies there.
+std::optional<AxisRange> showableSpan(const std::vector<std::vector<double>>& curves);
+
+struct ValueBarPositions {
+    int gain = 0;
+    int level = 0;
+
+    friend bool operator==(const ValueBarPositions&, const ValueBarPositions&) = default;
+};
+
+// The bar positions whose value range holds `values` with a tenth of their
+// span (at least half a unit) to spare on either side: centred on them as far
+// as the level bar reaches, and as narrow as the gain bar allows. Values that
+// no range holds whole keep the range's middle in view.
+ValueBarPositions valueBarsShowing(const AxisRange& values);
 
 // --- History bar --------------------------------------------------------------
 

@@ -70,7 +70,7 @@ void TFormHint::fillFromLine(const QString& line)
     adjustSize();
 }
 
-void TFormHint::setLevelText(const QString& text) { Label5->setText(text); }
+void TFormHint::setLevelText(const QString& text) { Label5->setText(QStringLiteral("Уровень=") + text); }
 
 QString TFormHint::timeText() const { return Label4->text(); }
 

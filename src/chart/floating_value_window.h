@@ -18,7 +18,7 @@ public:
     // Time and the three temperatures of a record line; an empty line gives
     // the prefixes with empty fields.
     void fillFromLine(const QString& line);
-    // The value level at the cursor, "05,270".
+    // The value level at the cursor, "05,270", shown as "Уровень=05,270".
     void setLevelText(const QString& text);
 
     QString timeText() const;

@@ -5,6 +5,8 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -21,6 +23,7 @@ constexpr double kTickLength = 4;
 constexpr double kLabelGap = 3;
 constexpr double kMarkerSize = 4;
 constexpr int kWheelStep = 120;  // angle delta of one notch
+constexpr int kTipFrame = 16;    // a tooltip's margins and frame, and a gap to the pointer
 
 QString tickLabel(double value, int decimals)
 {
@@ -515,6 +518,19 @@ void TGraphM::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
+// The tooltip comes once the pointer rests and goes with its next move, left
+// of the pointer: the floating window reads out the curves at its right.
+bool TGraphM::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    const int rest = style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, this);
+    if (pointerMoved_.isValid() && pointerMoved_.elapsed() < rest) return true;
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const int tipWidth = QFontMetrics(QToolTip::font()).boundingRect(QRect(), 0, toolTip()).width() + kTipFrame;
+    QToolTip::showText(help->globalPos() - QPoint(tipWidth, 0), toolTip(), this, QRect(help->pos(), QSize(1, 1)));
+    return true;
+}
+
 // Left click zooms in, right click zooms out, both by StepScale around the
 // clicked point; a left drag pans while zoomed.
 void TGraphM::mousePressEvent(QMouseEvent* event)
@@ -530,6 +546,8 @@ void TGraphM::mousePressEvent(QMouseEvent* event)
 
 void TGraphM::mouseMoveEvent(QMouseEvent* event)
 {
+    pointerMoved_.start();
+    QToolTip::hideText();
     const QPoint pixel = event->position().toPoint();
     emit mouseMoved(pixel.x(), pixel.y(), event->modifiers());
     if (!pressPixel_ || !(event->buttons() & Qt::LeftButton)) return;

@@ -11,6 +11,7 @@
 #include "chart/column_raster.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
@@ -183,6 +184,7 @@ signals:
     void mouseMoved(int x, int y, Qt::KeyboardModifiers modifiers);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -258,6 +260,7 @@ private:
     QPointF lastDragPixel_;
     bool dragged_ = false;  // the held button moved: no click zoom on release
     int wheelRemainder_ = 0;  // angle delta short of a whole notch
+    QElapsedTimer pointerMoved_;  // since the pointer last moved over the chart
 };
 
 }  // namespace incubator

@@ -82,6 +82,13 @@ TEST(AlarmRules, AcknowledgingOnePanelLeavesTheOthers)
     EXPECT_TRUE(tick[2].balloon);
 }
 
+TEST(AlarmRules, AnAlarmBalloonNamesItsChannel)
+{
+    for (const AlarmChannel channel : kAlarmTickOrder) EXPECT_EQ(alarmBalloonChannel(alarmBalloonTitle(channel)), channel);
+    EXPECT_EQ(alarmBalloonChannel("Внимание!"), std::nullopt);  // the no-data and port balloons
+    EXPECT_EQ(alarmBalloonChannel(""), std::nullopt);
+}
+
 TEST(AlarmRules, SoundTicks)
 {
     const AlarmEnables all;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace incubator {
 namespace {
@@ -71,6 +72,41 @@ TEST(ChartValueRange, FollowsGainAndLevelBars)
         const AxisRange range = chartValueRange(c.gain, c.level);
         EXPECT_DOUBLE_EQ(range.min, c.min) << c.gain << "/" << c.level;
         EXPECT_DOUBLE_EQ(range.max, c.max) << c.gain << "/" << c.level;
+    }
+}
+
+TEST(FitToCurves, SpanLeavesOutWhatNoBarsShow)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::optional<AxisRange> span = showableSpan({{37.5, 37.8}, {29.5}, {}, {255, 56, nan, 54}});
+    ASSERT_TRUE(span.has_value());
+    EXPECT_EQ(*span, (AxisRange{29.5, 56}));
+    EXPECT_EQ(showableSpan({{255, 255}, {}}), std::nullopt);  // humidity only, and none measured
+    EXPECT_EQ(showableSpan({}), std::nullopt);
+}
+
+TEST(FitToCurves, BarsHoldTheValuesAsNarrowlyAsTheyCan)
+{
+    struct Case {
+        const char* what;
+        AxisRange values;
+        ValueBarPositions bars;
+        AxisRange shown;
+    };
+    const Case cases[] = {
+        {"temperatures and humidity", {29.5, 56}, {90, 323}, {26.7, 58.7}},
+        {"one steady value: the narrowest range", {37.5, 37.5}, {240, 375}, {36.5, 38.5}},
+        {"near the top: as high as the level bar goes", {90, 100}, {0, 0}, {50, 100}},
+        {"near the bottom: as low as it goes", {-20, -15}, {0, 700}, {-20, 30}},
+        {"wider than any range: its middle", {-10, 90}, {0, 350}, {15, 65}},
+    };
+    for (const Case& c : cases) {
+        const ValueBarPositions bars = valueBarsShowing(c.values);
+        EXPECT_EQ(bars.gain, c.bars.gain) << c.what;
+        EXPECT_EQ(bars.level, c.bars.level) << c.what;
+        const AxisRange shown = chartValueRange(bars.gain, bars.level);
+        EXPECT_NEAR(shown.min, c.shown.min, 1e-9) << c.what;
+        EXPECT_NEAR(shown.max, c.shown.max, 1e-9) << c.what;
     }
 }
 

@@ -254,7 +254,7 @@ void AlarmWindowTest::resetAlarmLeavesTheNoDataSound()
 
     auto* reset = f.child<QAction>("N21");
     QVERIFY(reset->isEnabled());
-    QCOMPARE(reset->text(), QStringLiteral("Сброс тревоги"));
+    QCOMPARE(reset->text().remove(QLatin1Char('&')), QStringLiteral("Сброс тревоги"));  // "&" marks the Alt key
     reset->trigger();
     QVERIFY(!w.latches().t1 && !w.latches().t2 && !w.latches().hm);
     w.alarms()->TimerAlarmSoundTimer();

@@ -10,9 +10,11 @@
 #include "link/telemetry_frame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 
 using namespace incubator;
@@ -65,6 +67,9 @@ private slots:
     void heaterTraceLevels();
     void curveMenuAppliesAtTheNextRebuild();
     void cursorReadout();
+    void clearingEmptiesTheReadoutAndTheTimes();
+    void fitToCurvesBringsThemBackIntoView();
+    void theChartSaysHowItZooms();
     void colourChoicesAreWrittenAndRestored();
     void fontChoiceAndApplyButton();
 };
@@ -256,7 +261,7 @@ void MainWindowChartTest::cursorReadout()
     WindowFixture f;
     f.writeConfig("[Temperature]\r\nShowWindow=1\r\n");
     TForm1& w = f.open();
-    w.resize(800, 700);
+    w.resize(780, 700);  // with its frame, within the offscreen desktop
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     feed(f, 20);
@@ -269,6 +274,7 @@ void MainWindowChartTest::cursorReadout()
     w.GraphM1MouseMove(at140.x(), at140.y());
     QVERIFY(hint->isVisible());
     QCOMPARE(hint->findChild<QLabel*>(QStringLiteral("Label4"))->text(), QStringLiteral("16:00:09"));
+    QVERIFY(hint->findChild<QLabel*>(QStringLiteral("Label5"))->text().startsWith(QStringLiteral("Уровень=50,")));
     QVERIFY(status->text().startsWith(QStringLiteral("50,")));
 
     const QPoint at20 = pixelOf(chart, 20, 50);
@@ -300,6 +306,64 @@ void MainWindowChartTest::cursorReadout()
     w.GraphM1MouseMove(at140.x(), at140.y());
     QVERIFY(!hint->isVisible());
     QVERIFY(status->text().endsWith(QStringLiteral("Стр. 251")));
+}
+
+void MainWindowChartTest::clearingEmptiesTheReadoutAndTheTimes()
+{
+    WindowFixture f;
+    TForm1& w = f.open();
+    feed(f, 260);
+    auto* chart = f.child<TGraphM>("GraphM1");
+    auto* readout = f.child<QLabel>("LbCurrentStr");
+    auto* begin = f.child<QLabel>("LabelBeginPoint");
+    const QPoint at10 = pixelOf(chart, 10.2, 50);
+    w.GraphM1MouseMove(at10.x(), at10.y());
+    QVERIFY(readout->text().endsWith(QStringLiteral("Стр. 121")));
+    QCOMPARE(begin->text(), QStringLiteral("16:01:50"));
+
+    f.child<QAction>("NClear")->trigger();
+    feed(f, 9);
+    QCOMPARE(f.child<THistoryMemo>("Memo1")->lineCount(), 9);
+    QCOMPARE(readout->text(), QString());
+    QCOMPARE(begin->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(begin->toolTip(), QString());
+    QCOMPARE(f.child<QLabel>("LabelEndPoint")->text(), QStringLiteral("16:00:08"));
+}
+
+// Curves above the view and the chart zoomed elsewhere: Ctrl+0 sets the
+// value bars so that every drawn point is in view, and undoes the zoom.
+void MainWindowChartTest::fitToCurvesBringsThemBackIntoView()
+{
+    WindowFixture f;
+    f.writeConfig("[Form]\r\nChBoxGrafNagrev=1\r\n");
+    TForm1& w = f.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    f.child<QAction>("PMenuHm")->trigger();  // the humidity, at 80 and more, would not fit with T3's 33,9
+    feed(f, 40);
+    auto* chart = f.child<TGraphM>("GraphM1");
+    f.child<QScrollBar>("ScrollBarPosY")->setValue(0);  // 50 ... 100: the temperatures below it
+    QTest::mouseClick(chart, Qt::LeftButton, {}, chart->rect().topLeft() + QPoint(60, 20));
+    QVERIFY(chart->NewScale() > 101);
+
+    QAction* fit = f.child<QAction>("NFitToCurves");
+    QCOMPARE(fit->text(), QStringLiteral("Вписать по данным"));
+    QVERIFY(f.child<QMenu>("PopupMenuCurves")->actions().contains(fit));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(chart->NewScale(), 101);
+    const AxisRange shown = chart->visibleYRange();
+    for (const int index : {0, 1, 2, 3, 6})
+        for (const double y : curve(f, index).yValues()) QVERIFY2(y >= shown.min && y <= shown.max, qPrintable(QString::number(y)));
+    QVERIFY(shown.span() < 10);  // as narrow as the values allow
+}
+
+void MainWindowChartTest::theChartSaysHowItZooms()
+{
+    WindowFixture f;
+    f.open();
+    const QString tip = f.child<TGraphM>("GraphM1")->toolTip();
+    for (const char* said : {"Щелчок левой кнопкой — приблизить", "правой — отдалить", "Колесо мыши", "Ctrl+0 — вписать по данным"})
+        QVERIFY2(tip.contains(QString::fromUtf8(said)), said);
 }
 
 void MainWindowChartTest::colourChoicesAreWrittenAndRestored()

@@ -5,13 +5,17 @@
 
 #include "history/history_memo.h"
 #include "app/about_box.h"
+#include "program_info.h"
 #include "link/com_led.h"
 #include "link/com_port.h"
 #include "link/telemetry_frame.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -55,7 +59,9 @@ private slots:
     void givingUpThenCancelKeepsTheDayFileInOrder();
     void aVanishedPortIsReopenedByItself();
     void balloonsReachTheWindowWithoutATray();
-    void aboutBoxClosesOnItsBackgroundOnly();
+    void aboutBoxNamesTheProgramAndLinksNowhere();
+    void shortcutsOpenSaveExitAndTheLegend();
+    void menuAcceleratorsLeaveTheCaptions();
     void storedGeometryTheScreensCannotHold_data();
     void storedGeometryTheScreensCannotHold();
     void storedThresholdsTheEditsCannotHold_data();
@@ -74,7 +80,9 @@ void MainWindowTest::startsWithDefaultsWithoutAConfiguration()
 {
     WindowFixture f;
     TForm1& w = f.open();
-    QCOMPARE(w.pos(), QPoint(100, 100));
+    // 584 x 703 at 100, 100, moved up onto the offscreen desktop's 800 x 800.
+    QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 800, 800));
+    QCOMPARE(w.pos(), QPoint(100, 97));
     QCOMPARE(w.size(), QSize(584, 703));
     QVERIFY(!w.isMaximized());
     QCOMPARE(f.child<QLineEdit>("EditT1H")->text(), QStringLiteral("39,0"));
@@ -329,22 +337,93 @@ void MainWindowTest::balloonsReachTheWindowWithoutATray()
     QVERIFY(banner->text().contains(QStringLiteral("Не совпадает контрольная сумма.")));
 }
 
-void MainWindowTest::aboutBoxClosesOnItsBackgroundOnly()
+void MainWindowTest::aboutBoxNamesTheProgramAndLinksNowhere()
 {
     TfAbout about;
     about.show();
     QCOMPARE(about.windowTitle(), QStringLiteral("О программе"));
-    auto* link = about.findChild<QLabel*>(QStringLiteral("link0"));
-    QVERIFY(link);
-    QTest::mousePress(link, Qt::LeftButton);
-    QVERIFY(about.isVisible());
+    QStringList said;
+    for (const QLabel* label : about.findChildren<QLabel*>()) {
+        said << label->text();
+        QVERIFY2(!label->openExternalLinks() && !label->text().contains(QStringLiteral("href")) &&
+                     !label->text().contains(QStringLiteral("://")),
+                 qPrintable(label->text()));
+    }
+    const QString text = said.join(QLatin1Char('\n'));
+    for (const QString& expected : {QStringLiteral("Монитор инкубатора"), QStringLiteral("Версия ") + QString::fromLatin1(kProgramVersion),
+                                    QStringLiteral("GPL-3.0-or-later"), QStringLiteral("Qt ") + QString::fromLatin1(qVersion())})
+        QVERIFY2(text.contains(expected), qPrintable(expected));
+
+    auto* close = about.findChild<QPushButton*>(QStringLiteral("CloseButton"));
+    QCOMPARE(close->text(), QStringLiteral("Закрыть"));
+    close->click();
+    QVERIFY(!about.isVisible());
+
+    about.show();  // its background closes it too
     QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(2, 2));
     QVERIFY(!about.isVisible());
+}
+
+void MainWindowTest::shortcutsOpenSaveExitAndTheLegend()
+{
+    WindowFixture f;
+    TForm1& w = f.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    f.child<QLineEdit>("EditT1H")->setFocus();  // they work wherever the focus is
+
+    QTest::keyClick(&w, Qt::Key_F1);
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY(f.dialogs.messages[0].startsWith(QStringLiteral("1 - Звуковая сигнализация\r\n")));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(f.dialogs.openPreset, f.path(QStringLiteral("log/2026-12-14.txt")));  // the open dialog was asked
+
+    const QString saved = f.path(QStringLiteral("saved.txt"));
+    f.dialogs.savePath = saved;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QFile::exists(saved));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!w.isVisible());
+    QVERIFY(f.readConfig().contains(QStringLiteral("T1_HI=390")));  // closed through the close handler
+}
+
+// Each menu's Alt keys are its own, and the captions still read as laid out.
+void MainWindowTest::menuAcceleratorsLeaveTheCaptions()
+{
+    WindowFixture f;
+    TForm1& w = f.open();
+    const auto shown = [](const QAction* action) { return QString(action->text()).remove(QLatin1Char('&')); };
+    const auto alt = [](const QAction* action) { return QKeySequence::mnemonic(action->text()); };
+    QStringList titles;
+    QList<QMenu*> menus{f.child<QMenu>("PopupMenuTray")};
+    for (QAction* title : w.menuBar()->actions()) {
+        titles << shown(title);
+        menus << title->menu();
+    }
+    QCOMPARE(titles, (QStringList{"Файл", "Правка", "Анализ", "Настройки"}));
+    for (const QMenu* menu : menus) {
+        QSet<QKeySequence> keys;
+        for (const QAction* action : menu->actions()) {
+            if (action->isSeparator()) continue;
+            QVERIFY2(!alt(action).isEmpty(), qPrintable(action->text()));
+            QVERIFY2(!keys.contains(alt(action)), qPrintable(action->text()));
+            keys << alt(action);
+        }
+    }
+    QCOMPARE(shown(f.child<QAction>("NCopyT2")), QStringLiteral("Копировать в буфер обмена Т2"));
+    QCOMPARE(shown(f.child<QAction>("N19")), QStringLiteral("Аварийное реле"));
+    QCOMPARE(shown(f.child<QAction>("NExit")), QStringLiteral("Выход"));
+    QCOMPARE(shown(f.child<QAction>("NAbout")), QStringLiteral("О программе"));
 }
 
 void MainWindowTest::storedGeometryTheScreensCannotHold_data()
 {
     QTest::addColumn<QByteArray>("form");
+    QTest::newRow("the default") << QByteArray();
+    QTest::newRow("higher than the screen") << QByteArray("Left=50\r\nTop=50\r\nWidth=600\r\nHeight=900");
+    QTest::newRow("below the screen's edge") << QByteArray("Left=100\r\nTop=500\r\nWidth=600\r\nHeight=450");
     QTest::newRow("huge width") << QByteArray("Width=16777215");
     QTest::newRow("huge height") << QByteArray("Height=2147483647");
     QTest::newRow("huge and far off") << QByteArray("Left=-2147483648\r\nTop=2147483647\r\nWidth=2147483647\r\nHeight=16777215");
@@ -352,7 +431,8 @@ void MainWindowTest::storedGeometryTheScreensCannotHold_data()
     QTest::newRow("negative size") << QByteArray("Width=-1\r\nHeight=-2147483648");
 }
 
-// Painting a window larger than the screens used to crash at every start.
+// Painting a window larger than the screens used to crash at every start,
+// and a window reaching below the screen hid its lower controls.
 void MainWindowTest::storedGeometryTheScreensCannotHold()
 {
     QFETCH(QByteArray, form);
@@ -365,7 +445,13 @@ void MainWindowTest::storedGeometryTheScreensCannotHold()
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(w.width() <= screen.width() && w.height() <= screen.height());
     QVERIFY(w.width() >= 557 && w.height() >= 400);
-    QVERIFY(screen.intersects(w.frameGeometry()));
+    QTRY_VERIFY2(screen.contains(w.frameGeometry()), qPrintable(QStringLiteral("%1, %2 %3 x %4")
+                                                                 .arg(w.frameGeometry().left())
+                                                                 .arg(w.frameGeometry().top())
+                                                                 .arg(w.frameGeometry().width())
+                                                                 .arg(w.frameGeometry().height())));
+    const auto* start = f.child<QPushButton>("SpBtnOpenCom");
+    QVERIFY(screen.contains(QRect(start->mapToGlobal(QPoint(0, 0)), start->size())));
 }
 
 void MainWindowTest::storedThresholdsTheEditsCannotHold_data()

@@ -99,9 +99,11 @@ void StatisticsFilesTest::menuEntriesAreEnabled()
         QAction* action = f.child<QAction>(name);
         QVERIFY2(action != nullptr && action->isEnabled(), name);
     }
-    QCOMPARE(f.child<QAction>("NLoad1")->text(), QStringLiteral("Открыть.."));
-    QCOMPARE(f.child<QAction>("NClear")->text(), QStringLiteral("Очистить"));
-    QCOMPARE(f.child<QAction>("NCopyHM")->text(), QStringLiteral("Копировать в буфер обмена HM"));
+    // As shown: "&" only marks the Alt key.
+    const auto shown = [&f](const char* name) { return f.child<QAction>(name)->text().remove(QLatin1Char('&')); };
+    QCOMPARE(shown("NLoad1"), QStringLiteral("Открыть.."));
+    QCOMPARE(shown("NClear"), QStringLiteral("Очистить"));
+    QCOMPARE(shown("NCopyHM"), QStringLiteral("Копировать в буфер обмена HM"));
 }
 
 void StatisticsFilesTest::loadShowsTheFileInTheListTheChartAndTheBars()

@@ -4,10 +4,13 @@
 
 #include "window_fixture.h"
 
+#include "alarms/alarm_signalling.h"
 #include "history/history_memo.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QTimer>
 
 using namespace incubator;
 
@@ -38,10 +41,13 @@ private slots:
     void doubleClickBringsBackAMinimizedWindow();
     void aBalloonClickShowsAHiddenWindow();
     void aSingleClickLeavesAHiddenWindowHidden();
+    void alarmResetFromTheTrayMenu();
+    void aClickOnAnAlarmBalloonAcknowledgesItsChannel();
     void exitFromTheTrayAsksLikeTheCloseBox();
     void tooltipBeforeTheFirstSample();
     void withoutATrayTheWindowStaysReachable();
     void aStandingBalloonIsNotShownAnew();
+    void aBalloonClosedByItsButtonComesBackAtTheNextTick();
     void balloonsWaitWhileTheTrayMenuIsOpen();
 };
 
@@ -121,7 +127,7 @@ void TrayStateTest::aBalloonClickShowsAHiddenWindow()
     f.writeConfig("[Form]\r\nStartInTrey=1\r\n");
     TForm1& w = openWithTray(f);
     QVERIFY(!w.isVisible());
-    emit w.trayIcon()->balloonClicked();
+    emit w.trayIcon()->balloonClicked(QStringLiteral("Внимание!"));
     QVERIFY(w.isVisible());
     QVERIFY(QTest::qWaitForWindowActive(&w));
 }
@@ -133,6 +139,55 @@ void TrayStateTest::aSingleClickLeavesAHiddenWindowHidden()
     TForm1& w = openWithTray(f);
     emit w.trayIcon()->clicked();
     QVERIFY(!w.isVisible());
+}
+
+// T1 at 37,5 and humidity at 75 beyond these limits: both latch.
+const QByteArray kLowLimits("[Form]\r\nStartInTrey=1\r\n[Alarm]\r\nT1_HI=375\r\nT3_HI=70\r\n");
+
+void TrayStateTest::alarmResetFromTheTrayMenu()
+{
+    WindowFixture f;
+    f.writeConfig(kLowLimits);
+    TForm1& w = openWithTray(f);
+    f.child<QTimer>("TimerAlarm")->stop();  // the test ticks by itself
+    auto* reset = f.child<QAction>("NTrayAlarmReset");
+    QCOMPARE(reset->text().remove(QLatin1Char('&')), QStringLiteral("Сброс тревоги"));
+    const QList<QAction*> entries = f.child<QMenu>("PopupMenuTray")->actions();
+    QCOMPARE(entries.indexOf(reset), entries.indexOf(f.child<QAction>("N7")) - 2);  // above "Выход"
+    QVERIFY(!reset->isEnabled());
+
+    w.ParsingUartStr(std::vector<std::uint8_t>(kPlainFrame.begin(), kPlainFrame.end()));
+    w.alarms()->TimerAlarmTimer();
+    QVERIFY(reset->isEnabled());
+
+    reset->trigger();
+    QVERIFY(!w.latches().t1 && !w.latches().hm);
+    QVERIFY(!reset->isEnabled());
+    QVERIFY(!w.isVisible());  // acknowledged without opening the window
+    f.sound.played.clear();
+    w.alarms()->TimerAlarmSoundTimer();
+    QVERIFY(f.sound.played.isEmpty());
+}
+
+void TrayStateTest::aClickOnAnAlarmBalloonAcknowledgesItsChannel()
+{
+    WindowFixture f;
+    f.writeConfig(kLowLimits);
+    TForm1& w = openWithTray(f);
+    f.child<QTimer>("TimerAlarm")->stop();
+    w.ParsingUartStr(std::vector<std::uint8_t>(kPlainFrame.begin(), kPlainFrame.end()));
+
+    emit w.trayIcon()->balloonClicked(QStringLiteral("Внимание!"));  // not an alarm's balloon
+    QVERIFY(w.latches().t1 && w.latches().hm);
+    w.hide();
+
+    emit w.trayIcon()->balloonClicked(QStringLiteral("Температура T1"));
+    QVERIFY(!w.latches().t1);
+    QVERIFY(w.latches().hm);  // its own balloon comes at the next tick
+    QVERIFY(w.isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    emit w.trayIcon()->balloonClicked(QStringLiteral("Влажность"));
+    QVERIFY(!w.latches().hm);
 }
 
 void TrayStateTest::exitFromTheTrayAsksLikeTheCloseBox()
@@ -199,6 +254,28 @@ void TrayStateTest::aStandingBalloonIsNotShownAnew()
     QCOMPARE(shown.size(), 5);
 }
 
+// Where the balloon is a window of the program (Qt's own on an X11 tray),
+// its close button takes it away; the next alarm tick brings it back.
+void TrayStateTest::aBalloonClosedByItsButtonComesBackAtTheNextTick()
+{
+    QStringList shown;
+    QWidget balloonWindow;
+    BalloonQueue queue([] { return true; }, [&](const TrayBalloon& b) {
+        shown << b.title;
+        balloonWindow.show();
+    }, std::chrono::seconds(3));
+    queue.setBalloonWindow([&balloonWindow] { return &balloonWindow; });
+    const TrayBalloon t1{QStringLiteral("Температура T1"), QStringLiteral("За пределами допустимых значений!"),
+                         QSystemTrayIcon::Warning, 10000};
+    queue.post(t1);
+    queue.post(t1);  // the next tick: standing
+    QCOMPARE(shown.size(), 1);
+    balloonWindow.close();  // its close button
+    queue.post(t1);
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(balloonWindow.isVisible());
+}
+
 void TrayStateTest::balloonsWaitWhileTheTrayMenuIsOpen()
 {
     QStringList shown;
@@ -217,6 +294,17 @@ void TrayStateTest::balloonsWaitWhileTheTrayMenuIsOpen()
     menuOpen = false;
     // Each balloon once, in the order of the last tick: T1's stays on screen.
     QTRY_COMPARE(shown, (QStringList{QStringLiteral("Влажность"), QStringLiteral("Температура T1")}));
+
+    // T1 acknowledged from the menu: its waiting balloon is not shown after it closes.
+    shown.clear();
+    menuOpen = true;
+    queue.post(hm);
+    queue.post(t1);
+    queue.withdraw(t1.title);
+    menuOpen = false;
+    QTRY_COMPARE(shown, QStringList{QStringLiteral("Влажность")});
+    QTest::qWait(100);
+    QCOMPARE(shown, QStringList{QStringLiteral("Влажность")});
 }
 
 QTEST_MAIN(TrayStateTest)

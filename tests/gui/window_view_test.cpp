@@ -185,8 +185,7 @@ void WindowViewTest::historyListAppendsWithoutRepaintingItsScrollBars()
     QCOMPARE(horizontal.count, 0);
 
     bar->setValue(0);  // a slider that moves is drawn where it went
-    runEventLoop(50);
-    QVERIFY(vertical.count > 0);
+    QTRY_VERIFY(vertical.count > 0);
     QCOMPARE(horizontal.count, 0);
 }
 

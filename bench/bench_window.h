@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window as the window benchmarks time it: shown at 800 x 700 on a
 // temporary configuration file and log folder, with a fixed clock and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Chart costs on the GUI thread: a rebuild of the longest window and its
 // paint, the repaint of an unchanged chart (the crosshair's) and the pixel
 // conversion of every mouse move. chart_peer_bench sets the same work against

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The chart's benchmarks and its comparison with QCustomPlot, in a Release
 # build of its own (build-bench/, or the folder BUILD_DIR names). Installs
 # what is missing (Debian 12): Google Benchmark, and QCustomPlot 2.1 for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The chart benchmarks' common ground: an 800 x 400 chart over the longest
 // window (5 050 samples), five curves filled the way RebuildChart fills them,

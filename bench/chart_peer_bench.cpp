@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history chart against QCustomPlot 2.1, the plotting widget most Qt
 // programs would use for live data, in one process: the same five curves of
 // 5 050 points, the same 800 x 400 picture (white background, solid silver

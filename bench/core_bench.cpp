@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Costs of the telemetry core on the GUI thread: one frame from delivery to
 // record line and stored sample, the temperature texts, and the field
 // readers that loading, the chart labels and the analysis call per line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a statistics file of 87 000 lines into the main window, from the
 // chosen file to the drawn chart, and its parts: reading the file, splitting
 // and walking its lines, the history list's text, the chart; and copying one

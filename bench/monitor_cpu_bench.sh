@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The whole monitor at the link's full rate: the window shown on the
 # offscreen platform, the simulator sending 60 frames a second for SECONDS
 # (180 by default) through a socat pseudo-terminal pair; once with the

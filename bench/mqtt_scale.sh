@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Many incubators on one broker: RECORDERS recorders publish to one
 # Mosquitto (started here, 127.0.0.1, a free port), each fed by its own
 # simulator at RATE frames a second for MINUTES minutes, and one subscriber

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What the kernel charges a publisher for one state: the CPU time of one
 send of a retained QoS 0 PUBLISH (a state-sized payload) to a Mosquitto on
 127.0.0.1, and of the one-byte write libmosquitto makes to its own socket

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry of the benchmarks that need widgets: Google Benchmark's run
 // inside a QApplication on the offscreen platform.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The recorder at a given rate: the simulator sends FRAMES frames at RATE a
 # second (default 60, the link's full rate) through a socat pseudo-terminal
 # pair (87 000 by default, a full history: about 24 minutes at 60). Read

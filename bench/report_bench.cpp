@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output transition reports over a full history of 87 000 record lines:
 // the scan alone, reading the history list, and the analysis window's build
 // with its repaint, when switching reports and when opening the window.

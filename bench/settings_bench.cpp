@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Configuration file costs: one durable write (two fsyncs and a rename), the
 // close handler's writes (the port's keys, then 18 keys one by one) and the
 // start-up reads. Run on the disk the configuration lives on: the fsyncs

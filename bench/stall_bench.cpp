@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The longest stall of the window's thread from the program's own work: a
 // shown main window takes samples at the link's full rate (60 a second)
 // while the suspects happen one phase at a time. A watchdog measures

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole road of one sample in the main window (decode, history list,
 // sample arrays, panels, chart rebuild and its repaint), the time to fill the
 // history to its capacity, and the memory a full history takes.

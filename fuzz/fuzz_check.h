@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A failed invariant aborts, so that libFuzzer keeps the input as a crash.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hexadecimal pairs of `incubator-tool decode` under arbitrary lines.
 //
 // A line is accepted exactly when it holds only hexadecimal digits and

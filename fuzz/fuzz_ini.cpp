@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The INI reader and writer under arbitrary files and names.
 //
 // The input is a file's text, then keys to set (section, key, value) and

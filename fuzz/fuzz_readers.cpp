@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record field readers and the decimal texts under arbitrary input.
 //
 // The whole input is a line for the eight readers. The line and the fields

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The road of one sample under arbitrary input: byte deliveries and timer
 // ticks into the frame receiver, every frame it hands over through decoding,
 // the record line and its readers, the alarm latches and the sample history

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang into build-fuzz/ and runs each one
 # (or the ones named: scripts/fuzz.sh SECONDS [TARGET...]) for the given
 # number of seconds (default 60). The corpus grows in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what the build needs (Debian 12), then configures and builds into
 # build/. Safe to run again: it installs only what is missing.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Soak test, not part of CI: the monitor, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs offscreen against the simulator for
 # MINUTES (default 15) through rounds of

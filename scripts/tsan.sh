@@ -24,6 +24,9 @@ cmake --build "$build" -j"$(nproc)" >/dev/null
 
 reports=$(mktemp -d /tmp/incubator-tsan.XXXXXX)
 export LINK_RATES_SECONDS=20
+# Qt Gui fills the Fusion style's large pictures on a pool of threads of its
+# own, inside Qt; the Windows style draws without them.
+export QT_STYLE_OVERRIDE=windows
 export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:die_after_fork=0:log_path=$reports/tsan:second_deadlock_stack=1"
 status=0
 (cd "$build" && ctest -R "$tests" --output-on-failure) || status=$?

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // config: reads or writes one key of a configuration file the way the
 // program does.
 

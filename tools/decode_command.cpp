@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // decode: replays a capture through the receiver and the decoder.
 
 #include "tool_commands.h"

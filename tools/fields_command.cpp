@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // humidity and fields: the table lookup and the record field readers.
 
 #include "tool_commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // incubator-tool: the monitor's rules on the command line, for operators
 // troubleshooting a capture and for tests.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // report: an output transition report of a statistics file, as the
 // monitor's analysis window shows it after the file is loaded.
 

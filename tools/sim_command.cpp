@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sim: plays a simulated incubator controller into a serial device or a
 // pseudo-terminal of its own, paced in real time.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sub-commands of incubator-tool. Each takes the arguments after its own
 // name and returns the process exit status: 0 success, 1 failure, 2 usage.

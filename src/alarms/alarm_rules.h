@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What each tick of the two alarm timers does, decided from the latches, the
 // enables and the panels' colours alone, so that the rules are tested without

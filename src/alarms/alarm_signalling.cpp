@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "alarms/alarm_signalling.h"
 
 #include <QEvent>

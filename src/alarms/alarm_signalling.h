@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The alarm's signals: the blinking value panels, the balloons, the taskbar
 // flash and the repeated sound (AlarmSoundTimer), driven by two timers from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The repeated alarm sound: a timer whose every tick plays the sound while a
 // latched channel's alarm is enabled, or while the no-data latch sounds. It

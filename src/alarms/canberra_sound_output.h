@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The alarm sound through libcanberra, the desktop's event-sound library:
 // asynchronous, one sound at a time. A name is tried as a sound-theme name,

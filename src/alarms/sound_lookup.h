@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the alarm sound's configured name is looked for. Old configuration
 // files name a Windows sound ("Windows XP - ошибка.wav"); here a name is a

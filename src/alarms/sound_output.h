@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the alarm sound goes: the desktop's sound service in the program,
 // a recorder in tests. Playing is asynchronous and a new sound cuts off the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The six alarm limits as the configuration file holds them, read the way
 // the threshold edits take them: each stored limit becomes the text its edit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The six threshold edits' typing and leaving: the key filters, Enter moving
 // to the next edit, and the checks when an edit is left. The rules live in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The six alarm limits as the operator types them: temperatures with one
 // decimal ("37,8"), humidity as whole percent.

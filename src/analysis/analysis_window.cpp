@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/analysis_window.h"
 
 #include "analysis/output_reports.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The analysis window: one output transition report of the history list as
 // editable text, a menu to switch between the seven reports, a copy of the

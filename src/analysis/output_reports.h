@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Output transition reports: for one controller output, the moments of the
 // history at which it switched on and off, oldest first. A report is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The about box: the program's name and version, its licence and the Qt it
 // runs on, with a close button. It links to no page.

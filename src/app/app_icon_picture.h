@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's icon, an egg with a thermometer's column, as data in a unit
 // square: the window paints it (app_icon.cpp) and the build writes it as SVG

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Colours are stored as Windows colour references, 0x00BBGGRR, so that a
 // configuration brought from the Windows version keeps its colours.

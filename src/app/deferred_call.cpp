@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/deferred_call.h"
 
 #include <QAbstractEventDispatcher>

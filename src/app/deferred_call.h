@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A call made once the thread's event loop comes round: before it next
 // waits for events, or as events are next processed by hand. A queued call

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The demo: a simulated controller (incubator-tool sim) writing frames into a
 // pseudo-terminal pair, whose other end the monitor opens.

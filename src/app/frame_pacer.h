@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Paces a window's repaints: at the link's full rate every sample would
 // repaint the window 60 times a second, which nobody can read and which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the program's icon for the desktop: OUTDIR/hicolor/scalable/apps/
 // incubator-monitor.svg and OUTDIR/hicolor/NxN/apps/incubator-monitor.png.
 // Run by the build; the picture itself lives in app_icon_picture.h.

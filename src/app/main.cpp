@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // incubator-monitor: the window that watches the incubator.
 
 #include "app/demo_controller.h"

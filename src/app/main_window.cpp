@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's layout, menus, timers and wiring.
 
 #include "app/main_window.h"

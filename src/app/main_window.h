@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: owner of the history, the chart, the value panels, the
 // threshold edits, the serial port, the tray icon and every timer. Its
@@ -64,6 +65,11 @@ struct MainWindowEnvironment {
     std::function<bool()> trayAvailable;  // none: ask the desktop whether it has a system tray
 };
 
+// The window keeps the names its controls, menu items and handlers have
+// always had, so that each can be traced to what it does. The numbered menu
+// items: N4 "Показать", N5 "Скрыть" and N7 "Выход" of the tray menu; N10
+// the heater curve's colour; N13 ... N19 the analysis menu's seven reports;
+// N21 "Сброс тревоги"; N23 "Справка", the legend of the outputs.
 class TForm1 : public QMainWindow, private SampleListener {
     Q_OBJECT
 public:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history chart, its scroll bars, the cursor readout, colours and fonts.
 
 #include "app/main_window.h"

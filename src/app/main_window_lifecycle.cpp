@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, closing, the automatic save and the tray's window handling.
 
 #include "app/main_window.h"

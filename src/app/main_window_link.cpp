@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial link: the port's button and setup, and what the sample
 // pipeline shows in the window.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog ("Настройки" → "Настройки") and what its confirmation
 // changes in the running window.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics files' commands of the menus and the history list: the
 // window hands them its controls and leaves the work to StatisticsCommands.
 

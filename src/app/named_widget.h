@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Controls keep the names they are known by in the window layouts, so that
 // tests and the code find them by those names.

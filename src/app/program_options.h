@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line the monitor and the recorder share: --config FILE,
 // --log-dir DIR, --version, and --help, which also says which files are in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/steady_layout.h"
 
 #include <QWidget>

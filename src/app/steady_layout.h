@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A layout holding one widget whose contents change at every sample but
 // seldom its size: a value panel's reading. Any new text makes a label ask

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/steady_scroll_bar.h"
 
 #include "app/deferred_call.h"

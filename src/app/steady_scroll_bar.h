@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A scroll bar that repaints only when what it shows changes, and then
 // cheaply. The window's bars follow the history at every sample: their

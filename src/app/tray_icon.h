@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The notification-area icon: tooltip, menu and balloons. Where the desktop
 // has no system tray (or its tray shows no messages), balloons are shown in

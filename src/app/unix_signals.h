@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Unix signals as a Qt signal on the thread that owns this object. The
 // handler only raises the signal's flag and writes a wake-up byte into a

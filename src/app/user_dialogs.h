@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every message box and file dialog of the program goes through this small
 // interface, so tests can answer them without a person.

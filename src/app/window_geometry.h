@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the main window starts: the stored position and size, made to fit
 // the screens the desktop has now. A window larger than its screen hides its

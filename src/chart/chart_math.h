@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Arithmetic of the history chart: which history lines a chart window shows,
 // the value range set by the two vertical bars, the history bar, the cursor

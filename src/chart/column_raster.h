@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One-pixel polylines drawn as vertical runs of pixels, one pixel column at a
 // time: a column's pixels follow from its first, highest, lowest and last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart/floating_value_window.h"
 
 #include "history/record_readers.h"
@@ -71,9 +72,5 @@ void TFormHint::fillFromLine(const QString& line)
 }
 
 void TFormHint::setLevelText(const QString& text) { Label5->setText(QStringLiteral("Уровень=") + text); }
-
-QString TFormHint::timeText() const { return Label4->text(); }
-
-QString TFormHint::t1Text() const { return Label1->text(); }
 
 }  // namespace incubator

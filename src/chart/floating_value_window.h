@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The floating value window: a small borderless, semi-transparent black
 // window that follows the mouse over the chart and reads out one record.
@@ -21,8 +22,6 @@ public:
     // The value level at the cursor, "05,270", shown as "Уровень=05,270".
     void setLevelText(const QString& text);
 
-    QString timeText() const;
-    QString t1Text() const;
 
 private:
     QLabel* Label1;  // T1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The chart control of the main window: seven curves of points over a value
 // axis (y) and a position axis (x), zoomable by scale and by mouse.
@@ -138,7 +139,6 @@ public:
     const TCurves& Curves() const { return curves_; }
 
     // Axis limits. Setting the current value again changes nothing.
-    double MinXValue() const { return fullX_.min; }
     void setMinXValue(double value);
     double MaxXValue() const { return fullX_.max; }
     void setMaxXValue(double value);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The automatic save as the window runs it: each flush appends the pending
 // record lines to the day file and reports what changed, so that a day file

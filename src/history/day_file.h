@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The automatic save: record lines received since the last save are appended
 // to one statistics file per day, <log folder>/yyyy-mm-dd.txt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decimal numbers as the program writes and reads them: always with a comma
 // as decimal separator, whatever the machine's locale says.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/history_memo.h"
 
 #include "app/deferred_call.h"

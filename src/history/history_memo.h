@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The history list: an editable plain-text list of record lines, one per
 // sample, newest last. Its line count is the sample count.

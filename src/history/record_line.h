@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The record line: one sample as a text line, the unit of the history list,
 // of statistics files and of the output analysis.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/record_readers.h"
 
 #include "settings/text_encoding.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Readers of single fields of a record line. They find a field by its
 // position (counting "=" signs or spaces), never validate, and accept any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The numeric copy of the history: five parallel arrays, allocated once at
 // full capacity. Entry i belongs to line i of the history list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The road of one sample, as far as it is not a window's: the receiver cuts
 // the serial bytes into frames, the decoder makes a frame a record line, the
@@ -9,8 +10,7 @@
 // event lines.
 //
 // It lives with the history because that is where a sample ends: most of
-// its state (pending text, day file, capacity) is the history's, and the
-// history builds on the link, not the other way round.
+// its state (pending text, day file, capacity) is the history's.
 
 #include "alarms/alarm_latch.h"
 #include "alarms/alarm_rules.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/save_writer.h"
 
 #include "link/thread_mailbox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The automatic save's file work (the append and its fsync) on a thread of
 // its own, one job at a time, so that a slow disk never holds up the thread

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The history list's file and edit commands: load a statistics file, clear,
 // copy one channel to the clipboard, the line readout, and what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a statistics file: its lines as the history list holds them, and
 // the sample entry of every non-empty line, walked as a load walks them.

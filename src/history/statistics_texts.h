@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fixed texts of the statistics files: loading, the automatic save's
 // failures, and the line readout.

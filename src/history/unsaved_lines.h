@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Record lines that the last flush before closing could not write to the day
 // file (a full disk, a folder that went read-only) wait in an "unsaved lines"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The connection light beside the Start/Stop button: green while the bound
 // port is open, dark otherwise.

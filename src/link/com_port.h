@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's serial port over Qt Serial Port. The port is read on a
 // thread of its own, through Qt Serial Port's own notifications: each

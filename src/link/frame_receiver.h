@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Cuts the serial byte stream into frames. Frames have no start marker: a
 // frame is simply the next 8 (or 9) bytes, and boundaries are found again

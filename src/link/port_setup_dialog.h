@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The serial port's setup dialog "Ком порт": port, baud rate, data bits,
 // stop bits, parity and flow control.

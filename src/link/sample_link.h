@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sample pipeline's port and timers, for whoever owns the port (the
 // window or the recorder): the port's deliveries feed the pipeline and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The silence rule by the arrival times of the port's deliveries. The port
 // is read on a thread of its own, and the thread that handles the deliveries

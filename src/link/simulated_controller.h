@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A stand-in for the incubator controller: a seeded, deterministic model of
 // an incubation that yields the telemetry stream step by step, a frame to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/telemetry_frame.h"
 
 #include "history/decimal_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One connection to an MQTT broker over libmosquitto, run by the Qt event
 // loop of the thread that owns it: the library's socket is watched by
@@ -60,7 +61,6 @@ public:
 
     // Begins connecting; false with `error` when the options cannot be used (TLS files).
     bool open(std::string& error);
-    bool isConnected() const { return connected_; }
     // Hands a message to the library; false when it was not taken (not connected).
     bool publish(const std::string& topic, const std::string& payload, int qos, bool retain);
     // QoS 1 messages of this connection the broker has not confirmed yet: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mqtt/mqtt_messages.h"
 
 #include "analysis/output_reports.h"

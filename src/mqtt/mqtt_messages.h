@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the program publishes to an MQTT broker, as topics and JSON texts:
 //

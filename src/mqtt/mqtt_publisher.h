@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the monitor and the recorder publish to an MQTT broker when the
 // configuration names one: every record line as the retained state, every
@@ -52,7 +53,6 @@ public:
     void stop();
 
     QString statusText() const { return status_; }
-    std::size_t queuedEvents() const { return events_.size(); }
 
 signals:
     // A new connection state, in words for an event line or a tooltip.

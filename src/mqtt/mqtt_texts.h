@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the program says about its broker connection: the recorder's event
 // lines (channel "mqtt") and the monitor's status bar tooltip.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "recorder/recorder.h"
 
 #include "alarms/alarm_sound_timer.h"

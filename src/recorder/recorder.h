@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The headless recorder: the monitor's sample pipeline without a window.
 // It opens the configured port (and keeps reopening it), writes the day

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "recorder/recorder_events.h"
 
 #include "history/statistics_texts.h"

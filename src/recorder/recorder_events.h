@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The recorder's event lines, one event a line on standard error: local
 // time, channel and text, separated by tabs, the texts in the monitor's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // incubator-recorder: the monitor's day files, alarms and alarm sound
 // without a window, for an incubator with a small board and no screen.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/autorun.h"
 
 #include "settings/durable_file.h"

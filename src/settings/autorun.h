@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Starting the program at logon. The Windows version keeps a machine-wide
 // "Run" registry value; here it is an XDG autostart entry of the user,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every key of the configuration file with its section, type and default:
 // code reads and writes keys only through these constants, so each name and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whole-file reads, crash-safe whole-file replacement, and the walk along a
 // path that refuses what another user may have planted on it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An open file descriptor that closes itself: the durable writes, the day
 // files and the simulator's line hold their descriptors in one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/file_locations.h"
 
 #include "settings/config_keys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the configuration file and the day files live. A portable copy (its
 // folder writable, and not installed) keeps both beside the executable; an installed one keeps them where the XDG base

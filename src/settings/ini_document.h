@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text of an INI file as the Windows profile functions see it: "[name]"
 // section lines and "key=value" lines, names compared without regard to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One INI file read and written key by key, with the Windows profile
 // semantics the configuration was made for. The file is parsed once per

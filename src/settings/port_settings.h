@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The serial port's own parameters, kept by the port in its section of the
 // configuration file with the value forms of the Windows port component.

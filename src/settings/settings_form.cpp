@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/settings_form.h"
 
 #include "alarms/sound_output.h"

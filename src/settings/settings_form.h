@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings dialog: the options without a control of their own on the
 // main window. It shows what the configuration file holds each time it

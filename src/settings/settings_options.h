@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the settings dialog edits, as the configuration file holds it, and
 // what confirming it stores and changes in the running program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text brought from the Windows version of the program is in code page 1251;
 // everything this program writes is UTF-8.

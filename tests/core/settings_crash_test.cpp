@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A writer killed at random moments must always leave a whole file: every
 // key with its old or its new value and every other line as it was.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a configuration write may and may not do to files that are not its
 // own: links planted by others, other users' files, read-only files. CI runs
 // as root, so these cases are made with root's means (lchown, a file without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/unsaved_lines.h"
 
 #include "history/day_file.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # incubator-tool config get/set on a real file: value forms, defaults, a
 # Windows-1251 file, lines kept on rewrite, and the exit codes.
 set -euo pipefail

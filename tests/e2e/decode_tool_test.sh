@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # incubator-tool's decode, humidity and fields commands against the worked
 # examples, compared as whole outputs (a truncated output fails too).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` into a staging folder (DESTDIR): every file in its place,
 # the desktop entry valid, the icon's PNGs of their sizes, and --version and
 # --help answered by every installed program and every incubator-tool command

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real monitor, offscreen, on one end of a socat pseudo-terminal pair; the
 # simulator writes frames into the other end. After SIGTERM the monitor must
 # exit 0, with the close handler's keys in its configuration and the received

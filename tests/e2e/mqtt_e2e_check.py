@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks what a subscriber received from the recorder against its day file
 and its event lines (see mqtt_e2e_test.sh).
 

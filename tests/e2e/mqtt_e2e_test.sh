@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The recorder publishing to a Mosquitto broker the test starts itself (on
 # 127.0.0.1, a free port, with passwords and the README's ACL):
 # - every state published holds the values of the day file's line for the

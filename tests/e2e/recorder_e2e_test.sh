@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The recorder and the monitor (offscreen), each on its own socat
 # pseudo-terminal pair, each fed the same frames by the simulator. After
 # SIGTERM both must exit 0 and their day files must hold the same record

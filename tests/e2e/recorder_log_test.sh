@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A day-file folder the recorder cannot write: the stop says so and where
 # the lines went instead (exit status 1); the next start, with the folder
 # writable again, puts them in the day file before any new line. Each stop

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The recorder's port comes and goes: started before the port exists, it
 # says so and keeps trying; the port appears and is opened; it vanishes
 # (the far end hangs up, as a pulled USB adapter does) and comes back. Every

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # incubator-tool report: the seven reports of a day file written by the
 # automatic save, compared to the character with report_fixture/expected.txt;
 # the same lines saved with "Save as" give the same reports; errors give

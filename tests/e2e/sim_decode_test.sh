@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The simulator's own pseudo-terminal carries its frames byte for byte: five
 # frames read from the slave end decode to five record lines.
 set -euo pipefail

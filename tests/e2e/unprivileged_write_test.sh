@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `incubator-tool config set` run as the unprivileged user nobody: a link
 # another user planted in a sticky world-writable folder is not followed,
 # another user's file and a read-only file are not replaced; the writer's

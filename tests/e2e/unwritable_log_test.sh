@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The monitor, run as the unprivileged user nobody on a pseudo-terminal,
 # while its log folder refuses it: the first run ends with the received lines
 # in the unsaved-lines file (exit status 1, said on stderr); the second starts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The alarm on the main window: typing and leaving the threshold edits, the
 // Enter ring, the blinking panels with their balloons and sound, and the
 // operator's acknowledgements.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis window opened from the main window's "Анализ" menu: the report
 // it shows first, switching reports, copying the whole text, the report font
 // kept in the configuration, and the legend box.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The alarm sound through libcanberra into an ALSA device that is a file: a
 // private HOME whose .asoundrc makes the default device write its samples to
 // a file, so the test needs no sound card and hears what was played.

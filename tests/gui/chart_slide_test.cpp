@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sample one line after the window last drawn slides the chart's curves by
 // one position instead of refilling them; anything else that changed the
 // lines or the curves makes the next rebuild a refill. Either way the curves

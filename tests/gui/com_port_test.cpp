@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial port, its light and its setup dialog. The port runs over a
 // pseudo-terminal pair made by socat: the component opens one end, the test
 // plays the controller on the other.

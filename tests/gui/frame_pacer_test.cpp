@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's repaints are paced: a burst of changes is drawn at most once
 // per interval, and the last change is always drawn.
 

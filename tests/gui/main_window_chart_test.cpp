@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chart in the main window: the window of samples drawn, the scale and
 // history bars, the heater trace, the cursor readout, colours and fonts.
 

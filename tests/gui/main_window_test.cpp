@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: start-up from the configuration, the link, decoding into
 // the window, the capacity rule and the close handler.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Not one frame lost at the link's full rate: the simulator sends frames at
 // 60 a second through a socat pseudo-terminal pair into the real window,
 // while three processes burn the processor beside it, the window's own

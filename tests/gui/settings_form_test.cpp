@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog: what it shows on opening, what "Да" stores and hands
 // the window, what any other way of closing leaves alone, and the test
 // playback of the alarm sound.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history's files in the main window: loading a statistics file, Clear,
 // the channel copies, the line readout, the modified flag the close query
 // reads, and an automatic save that says when it cannot write.

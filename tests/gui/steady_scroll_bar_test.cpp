@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A steady scroll bar puts itself together from pictures the style drew
 // before; it must look exactly as a plain scroll bar in the same state, at
 // every slider place, while the slider is pressed and when disabled.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform's side of the texts: line breaks for Qt's tray, balloons that
 // wait for the tray to place the icon, Qt's own texts in Russian and message
 // boxes wide enough for their captions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's three states as far as the tray is concerned (shown,
 // minimized, hidden) and the ways between them: start-up, minimizing, the
 // tray menu, clicks on the icon and on a balloon, and "Выход".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A main window on a temporary configuration file, with scripted dialogs,
 // a fixed clock and, on request, a pseudo-terminal pair made by socat.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the operator sees of the main window: whole record lines in the
 // history list, a list that keeps to its newest line without repainting its
 // scroll bars for nothing, value panels whose new readings lay nothing out,

@@ -4,9 +4,9 @@
 // temporary configuration file and log folder, with a fixed clock and the
 // dialogs the benchmark answers with.
 
-#include "app/main_window.h"
-#include "app/user_dialogs.h"
-#include "history/history_memo.h"
+#include "ui/common/user_dialogs.h"
+#include "ui/history/history_memo.h"
+#include "ui/window/main_window.h"
 
 #include <QApplication>
 #include <QStringList>

@@ -4,7 +4,7 @@
 // window (5 050 samples), five curves filled the way RebuildChart fills them,
 // from samples computed once so that the loops measure the chart, not the sine.
 
-#include "chart/graph_m.h"
+#include "ui/chart/graph_m.h"
 
 #include <QImage>
 

@@ -3,9 +3,9 @@
 // record line and stored sample, the temperature texts, and the field
 // readers that loading, the chart labels and the analysis call per line.
 
-#include "history/decimal_text.h"
-#include "history/record_readers.h"
-#include "link/frame_receiver.h"
+#include "core/common/decimal_text.h"
+#include "core/history/record_readers.h"
+#include "core/link/frame_receiver.h"
 
 #include <benchmark/benchmark.h>
 

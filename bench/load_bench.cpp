@@ -5,8 +5,8 @@
 // channel of a full history to the clipboard.
 
 #include "bench_window.h"
-#include "history/statistics_commands.h"
-#include "history/statistics_file.h"
+#include "core/history/statistics_file.h"
+#include "ui/history/statistics_commands.h"
 
 #include <QApplication>
 #include <QClipboard>

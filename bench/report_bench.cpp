@@ -3,11 +3,11 @@
 // the scan alone, reading the history list, and the analysis window's build
 // with its repaint, when switching reports and when opening the window.
 
-#include "analysis/analysis_window.h"
-#include "analysis/output_reports.h"
-#include "app/user_dialogs.h"
-#include "history/record_line.h"
-#include "history/sample_history.h"
+#include "core/analysis/output_reports.h"
+#include "core/history/record_line.h"
+#include "core/history/sample_history.h"
+#include "ui/analysis/analysis_window.h"
+#include "ui/common/user_dialogs.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

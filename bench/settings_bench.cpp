@@ -4,8 +4,8 @@
 // start-up reads. Run on the disk the configuration lives on: the fsyncs
 // dominate and differ by file system.
 
-#include "settings/config_keys.h"
-#include "settings/port_settings.h"
+#include "core/settings/config_keys.h"
+#include "core/settings/port_settings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,10 +8,10 @@
 //   stall_bench [SECONDS_PER_PHASE]   (5 by default)
 
 #include "bench_window.h"
-#include "history/sample_history.h"
-#include "link/telemetry_frame.h"
-#include "settings/config_keys.h"
-#include "settings/ini_file.h"
+#include "core/history/sample_history.h"
+#include "core/link/telemetry_frame.h"
+#include "core/settings/config_keys.h"
+#include "core/settings/ini_file.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 // history to its capacity, and the memory a full history takes.
 
 #include "bench_window.h"
-#include "link/telemetry_frame.h"
+#include "core/link/telemetry_frame.h"
 
 #include <QAction>
 #include <QApplication>

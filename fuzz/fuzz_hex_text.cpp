@@ -6,8 +6,8 @@
 // blanks is even; its bytes are then the digit pairs in order, and the
 // bytes written out as pairs read back the same.
 
+#include "core/link/hex_text.h"
 #include "fuzz_check.h"
-#include "link/hex_text.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -8,9 +8,9 @@
 // trimmed, one pair of quotes removed) and every other key as before.
 // The text conversions the reader relies on are checked on the way.
 
+#include "core/common/text_encoding.h"
+#include "core/settings/ini_document.h"
 #include "fuzz_check.h"
-#include "settings/ini_document.h"
-#include "settings/text_encoding.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

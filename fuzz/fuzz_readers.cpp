@@ -6,11 +6,11 @@
 // they accept goes back through formatFixed. The first eight bytes, read as a
 // double, go to formatFixed too, with the ninth byte choosing the decimals.
 
+#include "core/common/decimal_text.h"
+#include "core/common/text_encoding.h"
+#include "core/history/record_line.h"
+#include "core/history/record_readers.h"
 #include "fuzz_check.h"
-#include "history/decimal_text.h"
-#include "history/record_line.h"
-#include "history/record_readers.h"
-#include "settings/text_encoding.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,11 +13,11 @@
 //   7     the operator edits the history: line count 0 (bit 3 clear) or
 //         HistoryCapacity - 8 + c / 16 (bit 3 set), either side of the capacity edge
 
-#include "alarms/alarm_latch.h"
+#include "core/alarms/alarm_latch.h"
+#include "core/common/decimal_text.h"
+#include "core/history/record_readers.h"
+#include "core/link/frame_receiver.h"
 #include "fuzz_check.h"
-#include "history/decimal_text.h"
-#include "history/record_readers.h"
-#include "link/frame_receiver.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "alarms/alarm_rules.h"
+#include "core/alarms/alarm_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "alarms/sound_lookup.h"
+#include "core/alarms/sound_lookup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "history/automatic_save.h"
+#include "core/history/automatic_save.h"
 
-#include "history/statistics_texts.h"
-#include "history/unsaved_lines.h"
+#include "core/history/statistics_texts.h"
+#include "core/history/unsaved_lines.h"
 
 #include <gtest/gtest.h>
 

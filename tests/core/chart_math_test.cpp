@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chart/chart_math.h"
+#include "core/chart/chart_math.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chart/column_raster.h"
+#include "core/chart/column_raster.h"
 
 #include <gtest/gtest.h>
 

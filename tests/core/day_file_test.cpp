@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "history/day_file.h"
+#include "core/history/day_file.h"
 
-#include "history/statistics_texts.h"
-#include "settings/durable_file.h"
+#include "core/common/durable_file.h"
+#include "core/history/statistics_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "history/decimal_text.h"
+#include "core/common/decimal_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "recorder/event_queue.h"
-#include "recorder/event_writer.h"
+#include "core/recorder/event_queue.h"
+#include "core/recorder/event_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "settings/file_locations.h"
+#include "core/settings/file_locations.h"
 
 #include "settings_test_support.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "link/frame_receiver.h"
+#include "core/link/frame_receiver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "link/hex_text.h"
+#include "core/link/hex_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "link/humidity.h"
+#include "core/link/humidity.h"
 
 #include <gtest/gtest.h>
 

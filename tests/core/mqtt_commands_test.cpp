@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "mqtt/mqtt_commands.h"
-#include "mqtt/mqtt_texts.h"
+#include "core/mqtt/mqtt_commands.h"
+#include "core/mqtt/mqtt_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "mqtt/mqtt_messages.h"
-#include "mqtt/mqtt_settings.h"
-#include "settings/ini_file.h"
+#include "core/mqtt/mqtt_messages.h"
+#include "core/mqtt/mqtt_settings.h"
+#include "core/settings/ini_file.h"
 #include "settings_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "analysis/output_reports.h"
+#include "core/analysis/output_reports.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "link/link_texts.h"
-#include "link/port_open_failure.h"
+#include "core/link/link_texts.h"
+#include "core/link/port_open_failure.h"
 
 #include <gtest/gtest.h>
 

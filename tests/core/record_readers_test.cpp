@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "history/record_readers.h"
+#include "core/history/record_readers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "recorder/recorder_events.h"
+#include "core/recorder/recorder_events.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "history/sample_pipeline.h"
+#include "core/pipeline/sample_pipeline.h"
 
-#include "history/day_file.h"
-#include "history/sample_history.h"
+#include "core/history/day_file.h"
+#include "core/history/sample_history.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "settings/autorun.h"
+#include "core/settings/autorun.h"
 #include "settings_test_support.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // A writer killed at random moments must always leave a whole file: every
 // key with its old or its new value and every other line as it was.
 
-#include "settings/ini_file.h"
+#include "core/settings/ini_file.h"
 #include "settings_test_support.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 // any write bit); tests/e2e/unprivileged_write_test.sh repeats them as an
 // unprivileged writer.
 
-#include "settings/durable_file.h"
-#include "settings/ini_file.h"
+#include "core/common/durable_file.h"
+#include "core/settings/ini_file.h"
 #include "settings_test_support.h"
 
 #include <gtest/gtest.h>

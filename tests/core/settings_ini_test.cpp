@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "settings/ini_file.h"
+#include "core/settings/ini_file.h"
 #include "settings_test_support.h"
 
 #include <gtest/gtest.h>

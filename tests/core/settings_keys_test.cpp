@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "settings/config_keys.h"
+#include "core/settings/config_keys.h"
 #include "settings_test_support.h"
 
 #include <gtest/gtest.h>

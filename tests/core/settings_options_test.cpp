@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "settings/autorun.h"
-#include "settings/config_keys.h"
-#include "settings/settings_options.h"
+#include "core/settings/autorun.h"
+#include "core/settings/config_keys.h"
+#include "core/settings/settings_options.h"
 #include "settings_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "settings/port_settings.h"
+#include "core/settings/port_settings.h"
 #include "settings_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "link/silence_watch.h"
+#include "core/link/silence_watch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "link/simulated_controller.h"
+#include "core/link/simulated_controller.h"
 
-#include "alarms/alarm_latch.h"
-#include "link/frame_receiver.h"
+#include "core/alarms/alarm_latch.h"
+#include "core/link/frame_receiver.h"
 
 #include <gtest/gtest.h>
 

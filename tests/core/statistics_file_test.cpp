@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "history/statistics_file.h"
+#include "core/history/statistics_file.h"
 
 #include <gtest/gtest.h>
 

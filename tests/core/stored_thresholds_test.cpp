@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "alarms/stored_thresholds.h"
-#include "settings/settings_options.h"
+#include "core/alarms/stored_thresholds.h"
+#include "core/settings/settings_options.h"
 
 #include "settings_test_support.h"
 

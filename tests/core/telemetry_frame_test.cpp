@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "link/telemetry_frame.h"
+#include "core/link/telemetry_frame.h"
 
 #include <gtest/gtest.h>
 

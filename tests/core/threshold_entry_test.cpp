@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "alarms/threshold_entry.h"
+#include "core/alarms/threshold_entry.h"
 
 #include <gtest/gtest.h>
 

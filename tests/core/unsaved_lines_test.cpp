@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "history/unsaved_lines.h"
+#include "core/history/unsaved_lines.h"
 
-#include "history/day_file.h"
-#include "history/statistics_texts.h"
-#include "settings/durable_file.h"
+#include "core/common/durable_file.h"
+#include "core/history/day_file.h"
+#include "core/history/statistics_texts.h"
 #include "settings_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/window_geometry.h"
+#include "core/window/window_geometry.h"
 
 #include <gtest/gtest.h>
 

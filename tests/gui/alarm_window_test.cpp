@@ -5,7 +5,7 @@
 
 #include "window_fixture.h"
 
-#include "alarms/alarm_signalling.h"
+#include "ui/alarms/alarm_signalling.h"
 
 #include <QAction>
 #include <QApplication>

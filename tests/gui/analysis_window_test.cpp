@@ -5,10 +5,10 @@
 
 #include "window_fixture.h"
 
-#include "analysis/analysis_window.h"
-#include "analysis/output_reports.h"
-#include "history/history_memo.h"
-#include "settings/ini_file.h"
+#include "core/analysis/output_reports.h"
+#include "core/settings/ini_file.h"
+#include "ui/analysis/analysis_window.h"
+#include "ui/history/history_memo.h"
 
 #include <QAction>
 #include <QFile>

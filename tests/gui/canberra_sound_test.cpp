@@ -3,7 +3,7 @@
 // private HOME whose .asoundrc makes the default device write its samples to
 // a file, so the test needs no sound card and hears what was played.
 
-#include "alarms/canberra_sound_output.h"
+#include "platform/alarms/canberra_sound_output.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,10 +3,10 @@
 // pseudo-terminal pair made by socat: the component opens one end, the test
 // plays the controller on the other.
 
-#include "link/com_led.h"
-#include "link/com_port.h"
-#include "link/port_setup_dialog.h"
-#include "settings/ini_file.h"
+#include "core/settings/ini_file.h"
+#include "platform/link/com_port.h"
+#include "ui/link/com_led.h"
+#include "ui/link/port_setup_dialog.h"
 
 #include <QApplication>
 #include <QComboBox>

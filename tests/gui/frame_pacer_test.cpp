@@ -2,7 +2,7 @@
 // The window's repaints are paced: a burst of changes is drawn at most once
 // per interval, and the last change is always drawn.
 
-#include "app/frame_pacer.h"
+#include "ui/common/frame_pacer.h"
 
 #include <QElapsedTimer>
 #include <QTest>

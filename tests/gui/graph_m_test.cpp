@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chart/graph_m.h"
+#include "ui/chart/graph_m.h"
 
 #include <QImage>
 #include <QPainter>

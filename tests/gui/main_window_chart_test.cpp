@@ -4,11 +4,11 @@
 
 #include "window_fixture.h"
 
-#include "chart/chart_math.h"
-#include "chart/graph_m.h"
-#include "history/history_memo.h"
-#include "link/humidity.h"
-#include "link/telemetry_frame.h"
+#include "core/chart/chart_math.h"
+#include "core/link/humidity.h"
+#include "core/link/telemetry_frame.h"
+#include "ui/chart/graph_m.h"
+#include "ui/history/history_memo.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,12 +4,12 @@
 
 #include "window_fixture.h"
 
-#include "history/history_memo.h"
-#include "app/about_box.h"
-#include "program_info.h"
-#include "link/com_led.h"
-#include "link/com_port.h"
-#include "link/telemetry_frame.h"
+#include "core/common/program_info.h"
+#include "core/link/telemetry_frame.h"
+#include "platform/link/com_port.h"
+#include "ui/history/history_memo.h"
+#include "ui/link/com_led.h"
+#include "ui/window/about_box.h"
 
 #include <QAction>
 #include <QApplication>

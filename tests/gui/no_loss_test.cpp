@@ -12,13 +12,13 @@
 
 #include "window_fixture.h"
 
-#include "history/history_memo.h"
-#include "history/record_line.h"
-#include "history/sample_history.h"
-#include "link/com_port.h"
-#include "link/simulated_controller.h"
-#include "settings/config_keys.h"
-#include "settings/ini_file.h"
+#include "core/history/record_line.h"
+#include "core/history/sample_history.h"
+#include "core/link/simulated_controller.h"
+#include "core/settings/config_keys.h"
+#include "core/settings/ini_file.h"
+#include "platform/link/com_port.h"
+#include "ui/history/history_memo.h"
 
 #include <QThread>
 #include <QTimer>

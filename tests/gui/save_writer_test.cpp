@@ -3,7 +3,7 @@
 // owner's thread, and a job finished early by the close path's flush does
 // not, when its notice comes late, make the owner wait for the next job.
 
-#include "history/save_writer.h"
+#include "platform/pipeline/save_writer.h"
 
 #include <QCoreApplication>
 #include <QTest>

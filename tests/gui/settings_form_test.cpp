@@ -5,9 +5,9 @@
 
 #include "window_fixture.h"
 
-#include "alarms/alarm_signalling.h"
-#include "settings/autorun.h"
-#include "settings/settings_form.h"
+#include "core/settings/autorun.h"
+#include "ui/alarms/alarm_signalling.h"
+#include "ui/settings/settings_form.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -5,9 +5,9 @@
 
 #include "window_fixture.h"
 
-#include "chart/graph_m.h"
-#include "history/history_memo.h"
-#include "link/telemetry_frame.h"
+#include "core/link/telemetry_frame.h"
+#include "ui/chart/graph_m.h"
+#include "ui/history/history_memo.h"
 
 #include <QAction>
 #include <QClipboard>

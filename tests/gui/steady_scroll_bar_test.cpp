@@ -3,7 +3,7 @@
 // before; it must look exactly as a plain scroll bar in the same state, at
 // every slider place, while the slider is pressed and when disabled.
 
-#include "app/steady_scroll_bar.h"
+#include "ui/common/steady_scroll_bar.h"
 
 #include <QApplication>
 #include <QStyle>

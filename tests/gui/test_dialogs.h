@@ -2,7 +2,7 @@
 #pragma once
 // Scripted answers for the window's dialogs, and a record of what was asked.
 
-#include "app/user_dialogs.h"
+#include "ui/common/user_dialogs.h"
 
 #include <QStringList>
 

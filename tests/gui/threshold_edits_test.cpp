@@ -3,7 +3,7 @@
 // edits' last events come while they are no longer edits. Built with the
 // sanitizer's check of downcasts, which stops the test at a wrong one.
 
-#include "alarms/threshold_edits.h"
+#include "ui/alarms/threshold_edits.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -3,8 +3,8 @@
 // wait for the tray to place the icon, Qt's own texts in Russian and message
 // boxes wide enough for their captions.
 
-#include "app/tray_icon.h"
-#include "app/user_dialogs.h"
+#include "ui/common/user_dialogs.h"
+#include "ui/window/tray_icon.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -5,8 +5,8 @@
 
 #include "window_fixture.h"
 
-#include "alarms/alarm_signalling.h"
-#include "history/history_memo.h"
+#include "ui/alarms/alarm_signalling.h"
+#include "ui/history/history_memo.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,10 +3,10 @@
 // A main window on a temporary configuration file, with scripted dialogs,
 // a fixed clock and, on request, a pseudo-terminal pair made by socat.
 
-#include "alarms/sound_output.h"
-#include "app/main_window.h"
-#include "app/tray_icon.h"
+#include "platform/alarms/sound_output.h"
 #include "test_dialogs.h"
+#include "ui/window/main_window.h"
+#include "ui/window/tray_icon.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,10 +7,10 @@
 
 #include "window_fixture.h"
 
-#include "chart/chart_math.h"
-#include "chart/graph_m.h"
-#include "history/history_memo.h"
-#include "link/telemetry_frame.h"
+#include "core/chart/chart_math.h"
+#include "core/link/telemetry_frame.h"
+#include "ui/chart/graph_m.h"
+#include "ui/history/history_memo.h"
 
 #include <QColorDialog>
 #include <QLabel>

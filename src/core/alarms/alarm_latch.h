@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The alarm limits and the latches that decoding sets.
+
+#include "core/link/telemetry_frame.h"
+
+namespace incubator {
+
+// Temperature limits in tenths of a degree, humidity limits in percent.
+struct AlarmThresholds {
+    int t1High = 0;
+    int t1Low = 0;
+    int t2High = 0;
+    int t2Low = 0;
+    int hmHigh = 0;
+    int hmLow = 0;
+};
+
+// One flag per supervised channel: set by decoding, cleared only by the operator.
+struct AlarmLatch {
+    bool t1 = false;
+    bool t2 = false;
+    bool hm = false;
+};
+
+// Sets the latch of every channel at or beyond one of its limits (both
+// bounds inclusive). Never clears a latch.
+void latchAlarms(const DecodedSample& sample, const AlarmThresholds& limits, AlarmLatch& latch);
+
+}  // namespace incubator

@@ -1,0 +1,239 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/mqtt/mqtt_messages.h"
+
+#include "core/analysis/output_reports.h"
+#include "core/common/decimal_text.h"
+#include "core/common/program_info.h"
+#include "core/common/text_encoding.h"
+#include "core/history/record_readers.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace incubator {
+namespace {
+
+// The state is built for every sample: its pieces are appended to one
+// string rather than joined from temporaries.
+void appendNumber(std::string& json, double value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    json.append(buffer, result.ptr);
+}
+
+void appendBool(std::string& json, bool value) { json += value ? "true" : "false"; }
+
+// Two digits at `at`, or -1.
+int twoDigits(std::string_view text, std::size_t at)
+{
+    const auto digit = [&](std::size_t k) { return text[k] >= '0' && text[k] <= '9' ? text[k] - '0' : -100; };
+    const int value = 10 * digit(at) + digit(at + 1);
+    return value < 0 ? -1 : value;
+}
+
+// "dd<separator>dd<separator>dd", as record lines write dates and times.
+std::optional<std::array<int, 3>> twoDigitTriple(std::string_view text, char separator)
+{
+    if (text.size() != 8 || text[2] != separator || text[5] != separator) return std::nullopt;
+    const std::array<int, 3> values{twoDigits(text, 0), twoDigits(text, 3), twoDigits(text, 6)};
+    if (values[0] < 0 || values[1] < 0 || values[2] < 0) return std::nullopt;
+    return values;
+}
+
+void appendTwoDigits(std::string& text, int value)
+{
+    text += static_cast<char>('0' + value / 10 % 10);
+    text += static_cast<char>('0' + value % 10);
+}
+
+}  // namespace
+
+std::optional<LocalDateTime> recordLineTime(std::string_view line)
+{
+    const auto date = twoDigitTriple(get_date(line), '.');
+    const auto time = twoDigitTriple(get_time(line), ':');
+    if (!date || !time) return std::nullopt;
+    return LocalDateTime{2000 + (*date)[2], (*date)[1], (*date)[0], (*time)[0], (*time)[1], (*time)[2]};
+}
+
+namespace {
+
+void appendOutputs(std::string& json, std::string_view mask)
+{
+    json += '[';
+    for (std::size_t k = 0; k < 8; ++k) {
+        if (k > 0) json += ',';
+        appendBool(json, k < mask.size() && mask[k] == static_cast<char>('1' + k));
+    }
+    json += ']';
+}
+
+void appendLatches(std::string& json, const AlarmLatch& latches)
+{
+    json += R"({"t1":)";
+    appendBool(json, latches.t1);
+    json += R"(,"t2":)";
+    appendBool(json, latches.t2);
+    json += R"(,"hm":)";
+    appendBool(json, latches.hm);
+    json += '}';
+}
+
+// The node id Home Assistant files the device's entities under.
+std::string nodeId(std::string_view base)
+{
+    std::string id;
+    for (const char c : base) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+        id += plain ? c : '_';
+    }
+    return id;
+}
+
+struct Entity {
+    std::string component;  // sensor, binary_sensor
+    std::string objectId;
+    std::string name;
+    std::string valueTemplate;
+    std::string extraFields;  // ,"key":value... of this kind of entity
+};
+
+std::string temperatureFields() { return R"(,"device_class":"temperature","unit_of_measurement":"°C","state_class":"measurement")"; }
+
+std::string switchTemplate(const std::string& value) { return "{{ 'ON' if value_json." + value + " else 'OFF' }}"; }
+
+std::vector<Entity> entities()
+{
+    std::vector<Entity> all = {
+        {"sensor", "t1", "T1", "{{ value_json.t1 }}", temperatureFields()},
+        {"sensor", "t2", "T2", "{{ value_json.t2 }}", temperatureFields()},
+        {"sensor", "t3", "T3", "{{ value_json.t3 }}", temperatureFields()},
+        {"sensor", "hm", "HM", "{{ value_json.hm }}",
+         R"(,"device_class":"humidity","unit_of_measurement":"%","state_class":"measurement")"},
+    };
+    for (const auto& [field, channel] : {std::pair{"t1", "T1"}, std::pair{"t2", "T2"}, std::pair{"hm", "HM"}})
+        all.push_back({"binary_sensor", std::string("alarm_") + field, std::string("Тревога ") + channel,
+                       switchTemplate(std::string("alarms.") + field),
+                       R"(,"device_class":"problem","payload_on":"ON","payload_off":"OFF")"});
+    int k = 0;
+    for (const std::string_view legend : outputLegend()) {
+        const std::string index = std::to_string(k + 1);
+        all.push_back({"binary_sensor", "output_" + index, std::string(legend),
+                       switchTemplate("outputs[" + std::to_string(k) + "]"), R"(,"payload_on":"ON","payload_off":"OFF")"});
+        ++k;
+    }
+    return all;
+}
+
+std::string deviceJson(const std::string& base, const std::string& node)
+{
+    return R"({"identifiers":[)" + jsonString(node) + R"(],"name":)" + jsonString(base) +
+           R"(,"model":"incubator-monitor","sw_version":)" + jsonString(kProgramVersion) + "}";
+}
+
+}  // namespace
+
+std::string defaultBaseTopic(std::string_view hostName)
+{
+    std::string topic = "incubator/";
+    for (const char c : hostName) topic += (c == '/' || c == '+' || c == '#' || c == ' ' || c == '\t') ? '_' : c;
+    return topic;
+}
+
+bool validBaseTopic(std::string_view topic)
+{
+    return !topic.empty() && topic.find_first_of(std::string_view("+#\0", 3)) == std::string_view::npos &&
+           topic.front() != '/' && topic.back() != '/';
+}
+
+std::string isoLocalTime(const LocalDateTime& at, int utcOffsetSeconds)
+{
+    const int offsetMinutes = std::abs(utcOffsetSeconds) / 60;
+    std::string text = std::to_string(at.year);
+    for (const auto& [separator, value] : {std::pair{'-', at.month}, std::pair{'-', at.day}, std::pair{'T', at.hour},
+                                           std::pair{':', at.minute}, std::pair{':', at.second},
+                                           std::pair{utcOffsetSeconds < 0 ? '-' : '+', offsetMinutes / 60},
+                                           std::pair{':', offsetMinutes % 60}}) {
+        text += separator;
+        appendTwoDigits(text, value);
+    }
+    return text;
+}
+
+std::optional<std::string> stateJson(const RecordedSample& sample)
+{
+    const std::string_view line = sample.line;
+    if (!line.starts_with("T1=")) return std::nullopt;
+    const auto t1 = parseDecimalComma(get_T1(line));
+    const auto t2 = parseDecimalComma(get_T2(line));
+    const auto t3 = parseDecimalComma(get_T3(line));
+    const auto hm = parseInteger(get_HM(line));
+    const auto at = recordLineTime(line);
+    if (!t1 || !t2 || !t3 || !hm || !at) return std::nullopt;
+    std::string json;
+    json.reserve(256);
+    json += R"({"time":")";
+    json += isoLocalTime(*at, sample.utcOffsetSeconds);
+    for (const auto& [key, value] : {std::pair{R"(","t1":)", *t1}, std::pair{R"(,"t2":)", *t2}, std::pair{R"(,"t3":)", *t3}}) {
+        json += key;
+        appendNumber(json, value);
+    }
+    json += R"(,"hm":)";
+    json += *hm < 0 ? std::string("null") : std::to_string(*hm);
+    json += R"(,"outputs":)";
+    appendOutputs(json, get_outs(line));
+    json += R"(,"alarms":)";
+    appendLatches(json, sample.latches);
+    json += '}';
+    return json;
+}
+
+std::string eventJson(const LocalDateTime& at, int utcOffsetSeconds, std::string_view channel, std::string_view text)
+{
+    return R"({"time":")" + isoLocalTime(at, utcOffsetSeconds) + R"(","channel":)" + jsonString(channel) +
+           R"(,"text":)" + jsonString(text) + "}";
+}
+
+std::vector<DiscoveryConfig> discoveryConfigs(const MqttTopics& topics)
+{
+    const std::string node = nodeId(topics.base);
+    const std::string device = deviceJson(topics.base, node);
+    std::vector<DiscoveryConfig> configs;
+    for (const Entity& entity : entities()) {
+        std::string payload = R"({"name":)" + jsonString(entity.name) + R"(,"unique_id":)" +
+                              jsonString(node + "_" + entity.objectId) + R"(,"state_topic":)" +
+                              jsonString(topics.state()) + R"(,"value_template":)" + jsonString(entity.valueTemplate) +
+                              R"(,"availability_topic":)" + jsonString(topics.availability()) +
+                              R"(,"payload_available":"online","payload_not_available":"offline")" +
+                              entity.extraFields + R"(,"device":)" + device + "}";
+        configs.push_back({"homeassistant/" + entity.component + "/" + node + "/" + entity.objectId + "/config",
+                           std::move(payload)});
+    }
+    return configs;
+}
+
+std::string jsonString(std::string_view text)
+{
+    const std::string valid = isValidUtf8(text) ? std::string(text) : windows1251ToUtf8(text);
+    std::string json = "\"";
+    for (const char c : valid) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += c;
+        } else if (byte < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            json += escaped;
+        } else {
+            json += c;
+        }
+    }
+    return json + "\"";
+}
+
+}  // namespace incubator

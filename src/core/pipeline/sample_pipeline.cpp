@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/pipeline/sample_pipeline.h"
+
+#include "core/history/sample_history.h"
+#include "core/link/link_texts.h"
+
+#include <exception>
+#include <utility>
+
+namespace incubator {
+
+SamplePipeline::SamplePipeline(PipelineSetup setup, const RuntimeSettings& runtime, const AlarmThresholds& thresholds,
+                               SampleListener& listener)
+    : setup_(std::move(setup)),
+      runtime_(runtime),
+      thresholds_(thresholds),
+      listener_(listener),
+      save_(setup_.logFolder, setup_.spillFiles)
+{
+}
+
+void SamplePipeline::bytesDelivered(std::span<const std::uint8_t> bytes)
+{
+    if (dataMissing_) {
+        dataMissing_ = false;
+        listener_.dataResumed();
+    }
+    for (const ReceivedFrame& frame : receiver_.bytesDelivered(bytes, runtime_.SHT10)) frameReceived(frame.span());
+    noDataLatch_ = false;
+}
+
+void SamplePipeline::frameReceived(std::span<const std::uint8_t> frame)
+{
+    const auto decoded = decodeFrame(frame, {runtime_.SHT10, runtime_.Okruglenie});
+    if (!decoded) {
+        listener_.frameRejected();
+        return;
+    }
+    try {
+        appendSample(*decoded);
+    } catch (const std::exception&) {
+        listener_.frameFailed();
+    }
+}
+
+// The steps in the order the window has always taken them; the list, its bar
+// and the chart are the listener's.
+void SamplePipeline::appendSample(const DecodedSample& sample)
+{
+    const std::size_t index = listener_.historyLineCount();
+    if (setup_.samples != nullptr) setup_.samples->store(index, sample.sample());
+    listener_.showSample(sample);
+    const std::string line = recordLine(sample, setup_.clock());
+    latchAlarms(sample);
+    if (runtime_.AutoSaveMinutes != 0) pendingLogText_.append("\r\n").append(line);
+    listener_.addLine(line, index);
+    if (listener_.historyLineCount() >= HistoryCapacity) {
+        startFlush();
+        listener_.emptyHistory(0);
+    }
+}
+
+void SamplePipeline::latchAlarms(const DecodedSample& sample)
+{
+    const AlarmLatch before = latch_;
+    incubator::latchAlarms(sample, thresholds_, latch_);
+    AlarmLatch outside;
+    incubator::latchAlarms(sample, thresholds_, outside);
+    for (const AlarmChannel channel : {AlarmChannel::T1, AlarmChannel::T2, AlarmChannel::HM}) {
+        if (latched(latch_, channel) && !latched(before, channel))
+            listener_.alarmChanged(channel, AlarmChange::Latched);
+        else if (latched(outside_, channel) && !latched(outside, channel))
+            listener_.alarmChanged(channel, AlarmChange::BackInRange);
+    }
+    outside_ = outside;
+}
+
+bool SamplePipeline::silenceTimerFired(bool portOpen) { return receiver_.silenceTimerFired(portOpen); }
+
+void SamplePipeline::noDataTimerFired(bool portOpen, const std::string& portName)
+{
+    receiver_.noDataTimerFired();
+    NoDataTick tick{runtime_.SignalOffData, noDataWarningText(portOpen, portName), !dataMissing_};
+    dataMissing_ = true;
+    if (runtime_.SignalOffData && runtime_.SignalOffDataSound) noDataLatch_ = true;
+    listener_.noData(tick);
+}
+
+void SamplePipeline::portOpenedOrClosed() { receiver_.portOpenedOrClosed(); }
+
+AutomaticSaveReport SamplePipeline::flush()
+{
+    saveAgain_ = false;  // this flush is the one asked for
+    if (saving_) runner_->finishCurrent();
+    const SaveJob job = prepareSave();
+    return saveDone(job, runSaveJob(job));
+}
+
+void SamplePipeline::startFlush()
+{
+    if (runner_ == nullptr) {
+        flush();
+        return;
+    }
+    if (saving_) {
+        saveAgain_ = true;
+        return;
+    }
+    saving_ = true;
+    runner_->start(prepareSave(), [this](const SaveJob& job, const SaveOutcome& outcome) {
+        saving_ = false;
+        saveDone(job, outcome);
+        if (std::exchange(saveAgain_, false)) startFlush();
+    });
+}
+
+SaveJob SamplePipeline::prepareSave()
+{
+    linesBeforeSave_ = listener_.historyLineCount();
+    return save_.prepare(pendingLogText_, setup_.clock());
+}
+
+AutomaticSaveReport SamplePipeline::saveDone(const SaveJob& job, const SaveOutcome& outcome)
+{
+    const AutomaticSaveReport report = save_.apply(pendingLogText_, job, outcome);
+    if (report.dayFileCreated) startNewDay();
+    listener_.saveReported(report);
+    return report;
+}
+
+// The new day's list starts with the lines decoded while its file was being
+// made; their samples move to the front with them. A list emptied meanwhile
+// holds only such lines.
+void SamplePipeline::startNewDay()
+{
+    const std::size_t lines = listener_.historyLineCount();
+    const std::size_t first = lines >= linesBeforeSave_ ? linesBeforeSave_ : 0;
+    if (setup_.samples != nullptr) setup_.samples->moveToFront(first, lines - first);
+    listener_.emptyHistory(lines - first);
+}
+
+RecoveryResult SamplePipeline::recoverUnsavedLines()
+{
+    RecoveryResult recovered = incubator::recoverUnsavedLines(setup_.spillFiles, setup_.logFolder, setup_.clock());
+    if (recovered.dayFileCreated) listener_.emptyHistory(0);
+    return recovered;
+}
+
+SpillResult SamplePipeline::spillPending()
+{
+    const SpillResult spill = spillUnsavedLines(setup_.spillFiles, pendingLogText_);
+    if (!spill.error) pendingLogText_.clear();
+    return spill;
+}
+
+}  // namespace incubator

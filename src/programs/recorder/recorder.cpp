@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "programs/recorder/recorder.h"
+
+#include "core/alarms/stored_thresholds.h"
+#include "core/history/statistics_texts.h"
+#include "core/history/unsaved_lines.h"
+#include "core/link/link_texts.h"
+#include "core/mqtt/mqtt_texts.h"
+#include "core/recorder/recorder_events.h"
+#include "core/settings/config_keys.h"
+#include "core/settings/settings_options.h"
+#include "platform/alarms/alarm_sound_timer.h"
+#include "platform/alarms/canberra_sound_output.h"
+#include "platform/link/com_port.h"
+#include "platform/mqtt/mqtt_publisher.h"
+#include "platform/pipeline/sample_link.h"
+
+#include <QCoreApplication>
+
+namespace incubator {
+
+Recorder::Recorder(RecorderEnvironment environment, QObject* parent)
+    : QObject(parent),
+      env_(std::move(environment)),
+      pipeline_({env_.logFolder, unsavedLinesFiles(env_.configPath, env_.stateFolder), env_.clock, nullptr}, runtime_,
+                thresholds_, *this),
+      port_(new TComPort(this)),
+      link_(new SampleLink(*port_, pipeline_, this)),
+      mqtt_(new MqttPublisher(this))
+{
+    createSound();
+    connect(mqtt_, &MqttPublisher::statusChanged, this,
+            [this](const QString& text) { say(kMqttChannel, text.toStdString()); });
+    connect(mqtt_, &MqttPublisher::acknowledgeRequested, this, &Recorder::acknowledgeAlarms);
+    connect(port_, &TComPort::linkLost, this, [this] { say(kPortChannel, portLostText(portName())); });
+    connect(port_, &TComPort::linkRestored, this, [this] {
+        pipeline_.portOpenedOrClosed();
+        say(kPortChannel, portReopenedText(portName()));
+    });
+}
+
+// The monitor's player: a relative sound name is also looked for beside the
+// executable and beside the configuration file.
+void Recorder::createSound()
+{
+    auto* player = new CanberraSoundOutput(
+        {QCoreApplication::applicationDirPath().toStdString(), env_.configPath.parent_path()}, this);
+    connect(player, &CanberraSoundOutput::cannotPlay, this,
+            [this](const QString& reason) { say(kSoundChannel, reason.toStdString()); });
+    sound_ = new AlarmSoundTimer(pipeline_.latch(), pipeline_.noDataLatch(), player, this);
+}
+
+void Recorder::start()
+{
+    readConfiguration();
+    const RecoveryResult recovered = pipeline_.recoverUnsavedLines();
+    if (const std::string text = recoveryResultText(recovered); !text.empty()) say(kLogChannel, text);
+    for (const RecoveryFailure& failure : recovered.failures) say(kLogChannel, recoveryFailureText(failure));
+    openPort();
+}
+
+void Recorder::readConfiguration()
+{
+    const IniFile ini(env_.configPath);
+    runtime_ = readRuntimeSettings(ini);
+    const StoredThresholds stored = readStoredThresholds(ini);
+    thresholds_ = stored.limits;
+    sound_->setEnables({runtime_.T1_enable, runtime_.T2_enable, runtime_.HM_enable, runtime_.SignalOffDataSound});
+    sound_->setSoundName(runtime_.AlarmSoundFile);
+    sound_->setSoundInterval(read(ini, keys::AlarmTimeSound));
+    link_->setAutoSaveMinutes(runtime_.AutoSaveMinutes);
+    mqtt_->configure(ini);
+
+    const std::string portBefore = port_->settings().port;
+    PortSettings settings;
+    loadPortSettings(ini, keys::PortSection, settings);
+    port_->setSettings(settings);
+    say(kConfigChannel, configurationReadText(env_.configPath.string(), ini.readError()));
+    if (!stored.replacedKeys.empty()) say(kConfigChannel, replacedThresholdsText(stored.replacedKeys));
+    if (settings.port != portBefore && (port_->Connected() || port_->Reconnecting())) openPort();
+}
+
+void Recorder::openPort()
+{
+    link_->closePort();
+    port_->SetDTR(true);
+    port_->SetRTS(false);
+    if (port_->OpenOrKeepTrying()) say(kPortChannel, portOpenedText(portName()));
+    else say(kPortChannel, portRetryingText(portName(), port_->LastOpenFailure()));
+}
+
+void Recorder::acknowledgeAlarms()
+{
+    AlarmLatch& latch = pipeline_.latch();
+    bool any = false;
+    for (const AlarmChannel channel : {AlarmChannel::T1, AlarmChannel::T2, AlarmChannel::HM}) {
+        if (!latched(latch, channel)) continue;
+        acknowledgeAlarm(latch, channel);
+        say(alarmChannelName(channel), std::string(kAcknowledgedText));
+        any = true;
+    }
+    if (!any) say(kAlarmChannel, std::string(kNothingToAcknowledgeText));
+}
+
+int Recorder::stop()
+{
+    link_->closePort();
+    const AutomaticSaveReport flushed = pipeline_.flush();
+    int status = 0;
+    if (!pipeline_.pendingLogText().empty()) {
+        const SpillResult spill = pipeline_.spillPending();
+        say(kLogChannel, closingFlushFailureText(flushed.dayFile, flushed.error) + " " + spillResultText(spill));
+        status = 1;
+    }
+    say(kLogChannel, recorderStoppedText(linesRecorded_, status == 0));
+    mqtt_->stop();
+    return status;
+}
+
+void Recorder::addLine(const std::string& line, std::size_t index)
+{
+    lineCount_ = index + 1;
+    ++linesRecorded_;
+    mqtt_->sampleRecorded(line, pipeline_.latch());
+}
+
+void Recorder::frameRejected() { say(kPortChannel, kChecksumMismatchText); }
+
+void Recorder::frameFailed() { say(kPortChannel, "Ошибка в обработке принятых данных!"); }
+
+// Said once when the data stop; the monitor's balloon repeats every tick.
+void Recorder::noData(const NoDataTick& tick)
+{
+    if (tick.began) say(kPortChannel, tick.text);
+}
+
+void Recorder::dataResumed() { say(kPortChannel, std::string(kDataResumedText)); }
+
+void Recorder::saveReported(const AutomaticSaveReport& report)
+{
+    if (const auto text = saveEventText(report)) say(kLogChannel, *text);
+}
+
+// A channel whose alarm is off signals nothing in the monitor either.
+void Recorder::alarmChanged(AlarmChannel channel, AlarmChange change)
+{
+    if (enabled(sound_->enables(), channel)) say(alarmChannelName(channel), alarmChangeText(change));
+}
+
+void Recorder::say(std::string_view channel, const std::string& text)
+{
+    const LocalDateTime at = env_.clock();
+    env_.writeEvent(eventLine(at, channel, text));
+    mqtt_->eventSaid(at, channel, eventText(text));
+}
+
+std::string Recorder::portName() const { return port_->Port().toStdString(); }
+
+}  // namespace incubator

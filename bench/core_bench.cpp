@@ -5,6 +5,7 @@
 
 #include "core/common/decimal_text.h"
 #include "core/history/record_readers.h"
+#include "core/history/sample_record.h"
 #include "core/link/frame_receiver.h"
 
 #include <benchmark/benchmark.h>
@@ -35,7 +36,7 @@ void BM_FrameToLineAndSample(benchmark::State& state)
         const auto frames = receiver.bytesDelivered(bytes, options.SHT10);
         const auto decoded = decodeFrame(frames.front().span(), options);
         std::string line = recordLine(*decoded, kNow);
-        history.store(index, decoded->sample());
+        history.store(index, historySample(*decoded));
         index = (index + 1) % HistoryCapacity;
         benchmark::DoNotOptimize(line);
     }

@@ -16,6 +16,7 @@
 #include "core/alarms/alarm_latch.h"
 #include "core/common/decimal_text.h"
 #include "core/history/record_readers.h"
+#include "core/history/sample_record.h"
 #include "core/link/frame_receiver.h"
 #include "fuzz_check.h"
 
@@ -148,7 +149,7 @@ void checkDecoded(const DecodedSample& d, Bytes frame, const DecodeOptions& opti
     checkCompared(d.t2Compared, d.t2, d.t2Raw, options.Okruglenie);
     checkPanelText(temperaturePanelText(d.t1), d.t1);
 
-    const Sample sample = d.sample();
+    const Sample sample = historySample(d);
     FUZZ_CHECK(sample.humidity == (d.humidity == -1 ? 255 : d.humidity));
     FUZZ_CHECK(sample.heater == (d.heater ? 1 : 0));
 }
@@ -191,7 +192,7 @@ void latchAndCheck(AlarmLatch& latch, const DecodedSample& d)
 // Stores at the line index, then applies the capacity rule.
 void storeAndCheck(Session& s, const DecodedSample& d)
 {
-    const Sample sample = d.sample();
+    const Sample sample = historySample(d);
     const bool stored = history().store(s.lineCount, sample);
     FUZZ_CHECK(stored == (s.lineCount < HistoryCapacity));
     const auto back = history().at(s.lineCount);

@@ -37,10 +37,10 @@ public:
     std::vector<AutomaticSaveReport> reports;
     std::vector<NoDataTick> ticks;
 
-    std::size_t historyLineCount() const override { return lines.size() + extraLines; }
+    std::size_t historyLineCount() const { return lines.size() + extraLines; }
     void frameRejected() override { calls.push_back("rejected"); }
     void showSample(const DecodedSample&) override { calls.push_back("show"); }
-    void addLine(const std::string& line, std::size_t index) override
+    void addLine(const std::string& line, std::size_t index, const AlarmLatch&) override
     {
         if (failAddLine) throw std::runtime_error("list");
         calls.push_back("line " + std::to_string(index));
@@ -82,8 +82,10 @@ protected:
     SamplePipeline& pipeline()
     {
         if (!pipeline_) {
-            PipelineSetup setup{root / "log", {root / "monitor.unsaved.txt"}, [this] { return now; }, &samples};
-            pipeline_ = std::make_unique<SamplePipeline>(setup, runtime, thresholds, listener);
+            PipelineSetup setup{root / "log", {root / "monitor.unsaved.txt"}, [this] { return now; }, &samples,
+                                [this] { return listener.historyLineCount(); }};
+            pipeline_ = std::make_unique<SamplePipeline>(setup, runtime, thresholds);
+            pipeline_->addListener(listener);
         }
         return *pipeline_;
     }
@@ -166,6 +168,36 @@ TEST_F(SamplePipelineTest, LatchesAreSetOnceAndStayWhenTheValueComesBack)
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"show", "T1 latched", "line 4"}));
 }
 
+// Each consumer registers on its own and hears every event, in the order
+// registered, with the latches as the line's sample left them.
+TEST_F(SamplePipelineTest, EveryListenerHearsEveryEventInOrderUntilRemoved)
+{
+    struct Consumer final : SampleListener {
+        Consumer(std::string name, std::vector<std::string>& heard) : name(std::move(name)), heard(heard) {}
+        void addLine(const std::string&, std::size_t index, const AlarmLatch& latches) override
+        {
+            heard.push_back(name + " line " + std::to_string(index) + (latches.t1 ? " T1" : ""));
+        }
+        void frameRejected() override { heard.push_back(name + " rejected"); }
+        std::string name;
+        std::vector<std::string>& heard;
+    };
+    std::vector<std::string> heard;
+    Consumer chart("chart", heard), mqtt("mqtt", heard);
+    pipeline().addListener(chart);
+    pipeline().addListener(mqtt);
+    deliver(frame(700));  // T1 70,0: latches
+    auto bad = frame();
+    bad.back() ^= 0x01;
+    deliver(bad);
+    pipeline().removeListener(chart);
+    deliver(frame());
+    EXPECT_EQ(heard, (std::vector<std::string>{"chart line 0 T1", "mqtt line 0 T1", "chart rejected", "mqtt rejected",
+                                               "mqtt line 1 T1"}));
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"show", "T1 latched", "line 0", "rejected", "show",
+                                                        "T1 back in range", "line 1"}));
+}
+
 TEST_F(SamplePipelineTest, WithoutAutomaticSaveNothingIsPending)
 {
     runtime.AutoSaveMinutes = 0;
@@ -221,7 +253,9 @@ TEST_F(SamplePipelineTest, NoDataWarningLatchAndItsEnd)
         settings.SignalOffData = c.signalOffData;
         settings.SignalOffDataSound = c.signalOffDataSound;
         RecordingListener heard;
-        SamplePipeline link({root / "log", {}, [this] { return now; }, nullptr}, settings, thresholds, heard);
+        SamplePipeline link({root / "log", {}, [this] { return now; }, nullptr, [] { return std::size_t{0}; }}, settings,
+                            thresholds);
+        link.addListener(heard);
         link.noDataTimerFired(false, "/dev/ttyUSB0");
         link.noDataTimerFired(true, "/dev/ttyUSB0");
         ASSERT_EQ(heard.ticks.size(), 2u);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/link/telemetry_frame.h"
 
+#include "core/history/sample_record.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -29,7 +31,7 @@ TEST(DecodeFrame, PlainFrameRounded)
     EXPECT_EQ(recordLine(*sample, kMoment), "T1=37,5  T2=36,5  T3=33,9  HM=75  OUT=_2__5___  14.12.26 16:54:36");
     EXPECT_EQ(temperaturePanelText(sample->t1), "37,5°C");
     EXPECT_EQ(t3HumidityPanelText(sample->t3, sample->humidity), "33,9°C\r\n75%");
-    EXPECT_EQ(sample->sample().heater, 1);
+    EXPECT_EQ(historySample(*sample).heater, 1);
 }
 
 TEST(DecodeFrame, PlainFrameExact)
@@ -74,7 +76,7 @@ TEST(DecodeFrame, OutsideTheHumidityTable)
     EXPECT_EQ(decodeFrame(encodeFrame(0, 560, 600, 500, 0, false), options(false, true))->humidity, -1);
     const auto sample = decodeFrame(encodeFrame(0, 600, 600, 384, 0, false), options(false, true));
     EXPECT_EQ(sample->humidity, -1);
-    EXPECT_EQ(sample->sample().humidity, 255);
+    EXPECT_EQ(historySample(*sample).humidity, 255);
     EXPECT_NE(recordLine(*sample, kMoment).find("HM=-1  "), std::string::npos);
 }
 

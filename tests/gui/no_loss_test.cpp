@@ -12,7 +12,7 @@
 
 #include "window_fixture.h"
 
-#include "core/history/record_line.h"
+#include "core/history/sample_record.h"
 #include "core/history/sample_history.h"
 #include "core/link/simulated_controller.h"
 #include "core/settings/config_keys.h"

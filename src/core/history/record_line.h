@@ -5,21 +5,13 @@
 //
 //   T1=37,5  T2=36,5  T3=33,9  HM=75  OUT=_2__5___  14.12.26 16:54:36
 
+#include "core/common/local_clock.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace incubator {
-
-// A local wall-clock moment; the caller reads the clock, so tests can fix it.
-struct LocalDateTime {
-    int year = 2000;   // four digits
-    int month = 1;     // 1..12
-    int day = 1;       // 1..31
-    int hour = 0;      // 0..23
-    int minute = 0;
-    int second = 0;
-};
 
 // Temperature patterns of the record line.
 inline constexpr int kRoundedDecimals = 1;  // "00.0"

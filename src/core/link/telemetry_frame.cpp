@@ -39,11 +39,6 @@ bool checkByteMatches(std::span<const std::uint8_t> frame)
     return !frame.empty() && xorOf(frame.first(frame.size() - 1)) == frame.back();
 }
 
-Sample DecodedSample::sample() const
-{
-    return {t1, t2, t3, humidityByte(humidity), static_cast<std::uint8_t>(heater ? 1 : 0)};
-}
-
 std::optional<DecodedSample> decodeFrame(std::span<const std::uint8_t> frame, const DecodeOptions& options)
 {
     const std::size_t length = frameLength(options.SHT10);
@@ -59,7 +54,7 @@ std::optional<DecodedSample> decodeFrame(std::span<const std::uint8_t> frame, co
     decoded.t2 = temperature(decoded.t2Raw, options.Okruglenie);
     decoded.t1Compared = comparedTenths(decoded.t1Raw, options.Okruglenie);
     decoded.t2Compared = comparedTenths(decoded.t2Raw, options.Okruglenie);
-    decoded.temperatureDecimals = options.Okruglenie ? kRoundedDecimals : kExactDecimals;
+    decoded.rounded = options.Okruglenie;
     if (options.SHT10) {
         decoded.t3 = decoded.t3Raw / 10.0;
         decoded.humidity = frame[7];
@@ -68,11 +63,6 @@ std::optional<DecodedSample> decodeFrame(std::span<const std::uint8_t> frame, co
         decoded.humidity = PsychrometricHumidity(decoded.t1Raw, decoded.t3Raw);
     }
     return decoded;
-}
-
-std::string recordLine(const DecodedSample& sample, const LocalDateTime& at)
-{
-    return recordLine(sample.recordFields(), sample.temperatureDecimals, at);
 }
 
 std::string temperaturePanelText(double celsius)

@@ -7,9 +7,6 @@
 // Temperatures are unsigned sixteenths of a degree, except the SHT10 T3
 // which is in tenths; the check byte is the XOR of all bytes before it.
 
-#include "core/history/record_line.h"
-#include "core/history/sample_history.h"
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -49,17 +46,12 @@ struct DecodedSample {
     bool heater = false;
     double t1Compared = 0;  // tenths of a degree, the value the alarm limits see
     double t2Compared = 0;
-    int temperatureDecimals = kRoundedDecimals;  // pattern of T1 and T2 in the record line
-
-    Sample sample() const;
-    RecordFields recordFields() const { return {t1, t2, t3, humidity, outputs}; }
+    bool rounded = true;  // T1 and T2 in whole tenths (Okruglenie), else exact sixteenths
 };
 
 // Decodes a frame of frameLength(options.SHT10) bytes (further bytes are
 // ignored). Nothing when the frame is short or its check byte does not match.
 std::optional<DecodedSample> decodeFrame(std::span<const std::uint8_t> frame, const DecodeOptions& options);
-
-std::string recordLine(const DecodedSample& sample, const LocalDateTime& at);
 
 // Texts of the value panels: "37,5°C" and, for T3 with humidity, "33,9°C\r\n75%".
 std::string temperaturePanelText(double celsius);

@@ -2,28 +2,35 @@
 #include "core/pipeline/sample_pipeline.h"
 
 #include "core/history/sample_history.h"
+#include "core/history/sample_record.h"
 #include "core/link/link_texts.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
 namespace incubator {
 
-SamplePipeline::SamplePipeline(PipelineSetup setup, const RuntimeSettings& runtime, const AlarmThresholds& thresholds,
-                               SampleListener& listener)
-    : setup_(std::move(setup)),
-      runtime_(runtime),
-      thresholds_(thresholds),
-      listener_(listener),
-      save_(setup_.logFolder, setup_.spillFiles)
+SamplePipeline::SamplePipeline(PipelineSetup setup, const RuntimeSettings& runtime, const AlarmThresholds& thresholds)
+    : setup_(std::move(setup)), runtime_(runtime), thresholds_(thresholds), save_(setup_.logFolder, setup_.spillFiles)
 {
+}
+
+void SamplePipeline::addListener(SampleListener& listener) { listeners_.push_back(&listener); }
+
+void SamplePipeline::removeListener(SampleListener& listener) { std::erase(listeners_, &listener); }
+
+template <typename Call>
+void SamplePipeline::tell(Call call)
+{
+    for (SampleListener* listener : listeners_) call(*listener);
 }
 
 void SamplePipeline::bytesDelivered(std::span<const std::uint8_t> bytes)
 {
     if (dataMissing_) {
         dataMissing_ = false;
-        listener_.dataResumed();
+        tell([](SampleListener& listener) { listener.dataResumed(); });
     }
     for (const ReceivedFrame& frame : receiver_.bytesDelivered(bytes, runtime_.SHT10)) frameReceived(frame.span());
     noDataLatch_ = false;
@@ -33,31 +40,36 @@ void SamplePipeline::frameReceived(std::span<const std::uint8_t> frame)
 {
     const auto decoded = decodeFrame(frame, {runtime_.SHT10, runtime_.Okruglenie});
     if (!decoded) {
-        listener_.frameRejected();
+        tell([](SampleListener& listener) { listener.frameRejected(); });
         return;
     }
     try {
         appendSample(*decoded);
     } catch (const std::exception&) {
-        listener_.frameFailed();
+        tell([](SampleListener& listener) { listener.frameFailed(); });
     }
 }
 
 // The steps in the order the window has always taken them; the list, its bar
-// and the chart are the listener's.
+// and the chart are the listeners'.
 void SamplePipeline::appendSample(const DecodedSample& sample)
 {
-    const std::size_t index = listener_.historyLineCount();
-    if (setup_.samples != nullptr) setup_.samples->store(index, sample.sample());
-    listener_.showSample(sample);
+    const std::size_t index = setup_.historyLineCount();
+    if (setup_.samples != nullptr) setup_.samples->store(index, historySample(sample));
+    tell([&](SampleListener& listener) { listener.showSample(sample); });
     const std::string line = recordLine(sample, setup_.clock());
     latchAlarms(sample);
     if (runtime_.AutoSaveMinutes != 0) pendingLogText_.append("\r\n").append(line);
-    listener_.addLine(line, index);
-    if (listener_.historyLineCount() >= HistoryCapacity) {
+    tell([&](SampleListener& listener) { listener.addLine(line, index, latch_); });
+    if (setup_.historyLineCount() >= HistoryCapacity) {
         startFlush();
-        listener_.emptyHistory(0);
+        emptyHistory(0);
     }
+}
+
+void SamplePipeline::emptyHistory(std::size_t keptLines)
+{
+    tell([keptLines](SampleListener& listener) { listener.emptyHistory(keptLines); });
 }
 
 void SamplePipeline::latchAlarms(const DecodedSample& sample)
@@ -68,9 +80,9 @@ void SamplePipeline::latchAlarms(const DecodedSample& sample)
     incubator::latchAlarms(sample, thresholds_, outside);
     for (const AlarmChannel channel : {AlarmChannel::T1, AlarmChannel::T2, AlarmChannel::HM}) {
         if (latched(latch_, channel) && !latched(before, channel))
-            listener_.alarmChanged(channel, AlarmChange::Latched);
+            tell([channel](SampleListener& listener) { listener.alarmChanged(channel, AlarmChange::Latched); });
         else if (latched(outside_, channel) && !latched(outside, channel))
-            listener_.alarmChanged(channel, AlarmChange::BackInRange);
+            tell([channel](SampleListener& listener) { listener.alarmChanged(channel, AlarmChange::BackInRange); });
     }
     outside_ = outside;
 }
@@ -83,7 +95,7 @@ void SamplePipeline::noDataTimerFired(bool portOpen, const std::string& portName
     NoDataTick tick{runtime_.SignalOffData, noDataWarningText(portOpen, portName), !dataMissing_};
     dataMissing_ = true;
     if (runtime_.SignalOffData && runtime_.SignalOffDataSound) noDataLatch_ = true;
-    listener_.noData(tick);
+    tell([&tick](SampleListener& listener) { listener.noData(tick); });
 }
 
 void SamplePipeline::portOpenedOrClosed() { receiver_.portOpenedOrClosed(); }
@@ -116,7 +128,7 @@ void SamplePipeline::startFlush()
 
 SaveJob SamplePipeline::prepareSave()
 {
-    linesBeforeSave_ = listener_.historyLineCount();
+    linesBeforeSave_ = setup_.historyLineCount();
     return save_.prepare(pendingLogText_, setup_.clock());
 }
 
@@ -124,7 +136,7 @@ AutomaticSaveReport SamplePipeline::saveDone(const SaveJob& job, const SaveOutco
 {
     const AutomaticSaveReport report = save_.apply(pendingLogText_, job, outcome);
     if (report.dayFileCreated) startNewDay();
-    listener_.saveReported(report);
+    tell([&report](SampleListener& listener) { listener.saveReported(report); });
     return report;
 }
 
@@ -133,16 +145,16 @@ AutomaticSaveReport SamplePipeline::saveDone(const SaveJob& job, const SaveOutco
 // holds only such lines.
 void SamplePipeline::startNewDay()
 {
-    const std::size_t lines = listener_.historyLineCount();
+    const std::size_t lines = setup_.historyLineCount();
     const std::size_t first = lines >= linesBeforeSave_ ? linesBeforeSave_ : 0;
     if (setup_.samples != nullptr) setup_.samples->moveToFront(first, lines - first);
-    listener_.emptyHistory(lines - first);
+    emptyHistory(lines - first);
 }
 
 RecoveryResult SamplePipeline::recoverUnsavedLines()
 {
     RecoveryResult recovered = incubator::recoverUnsavedLines(setup_.spillFiles, setup_.logFolder, setup_.clock());
-    if (recovered.dayFileCreated) listener_.emptyHistory(0);
+    if (recovered.dayFileCreated) emptyHistory(0);
     return recovered;
 }
 

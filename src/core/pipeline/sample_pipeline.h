@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The road of one sample, as far as it is not a window's: the receiver cuts
-// the serial bytes into frames, the decoder makes a frame a record line, the
-// alarm latches and the automatic save's pending text follow, the day file
-// is written (a new day empties the history) and the history's capacity is
-// kept. The window and the headless recorder both feed it their port's
-// events and their timers' ticks, and are told what happened through a
-// listener: the window shows panels, list and chart, the recorder writes
-// event lines.
+// the serial bytes into frames, the decoder makes a frame a sample, the
+// history makes it a record line, the alarm latches and the automatic
+// save's pending text follow, the day file is written (a new day empties the
+// history) and the history's capacity is kept. The window and the headless
+// recorder both feed it their port's events and their timers' ticks; what
+// happened goes to every listener registered, as a session's data goes to
+// each of its consumers: the window's panels, list, chart, balloons and
+// MQTT, the recorder's event lines.
 //
-// It lives with the history because that is where a sample ends: most of
-// its state (pending text, day file, capacity) is the history's.
+// It sits above the link, the history and the alarms, which know nothing of
+// each other's workings.
 
 #include "core/alarms/alarm_latch.h"
 #include "core/alarms/alarm_rules.h"
@@ -43,28 +44,27 @@ struct NoDataTick {
     bool began = false;  // the first tick since data last arrived (or since the start)
 };
 
+// A consumer of the pipeline: each hears what it cares for and leaves the rest.
 class SampleListener {
 public:
     virtual ~SampleListener() = default;
 
-    // The history's line count now: the index the next sample gets.
-    virtual std::size_t historyLineCount() const = 0;
     // A frame whose check byte did not match came in; nothing else changed.
-    virtual void frameRejected() = 0;
+    virtual void frameRejected() {}
     // The values of a decoded sample, before its line is built.
-    virtual void showSample(const DecodedSample& sample) = 0;
-    // The sample's record line, to be added as history line `index`.
-    virtual void addLine(const std::string& line, std::size_t index) = 0;
+    virtual void showSample(const DecodedSample& /*sample*/) {}
+    // The sample's record line, to be added as history line `index`;
+    // `latches` as this sample left them.
+    virtual void addLine(const std::string& /*line*/, std::size_t /*index*/, const AlarmLatch& /*latches*/) {}
     // The history list is to be emptied but for its newest `keptLines`: its
     // capacity was reached (none kept), or a new day began (the lines that
     // came while the new day's file was being made are kept).
-    virtual void emptyHistory(std::size_t keptLines) = 0;
+    virtual void emptyHistory(std::size_t /*keptLines*/) {}
     // Handling a frame failed part way; the steps already done stay done.
-    virtual void frameFailed() = 0;
-    virtual void noData(const NoDataTick& tick) = 0;
+    virtual void frameFailed() {}
+    virtual void noData(const NoDataTick& /*tick*/) {}
     // What a flush of the pending text did.
-    virtual void saveReported(const AutomaticSaveReport& report) = 0;
-
+    virtual void saveReported(const AutomaticSaveReport& /*report*/) {}
     virtual void alarmChanged(AlarmChannel /*channel*/, AlarmChange /*change*/) {}
     // Bytes arrived after at least one no-data tick.
     virtual void dataResumed() {}
@@ -86,13 +86,19 @@ struct PipelineSetup {
     std::vector<std::filesystem::path> spillFiles;  // unsaved lines, in the order tried
     std::function<LocalDateTime()> clock;
     SampleHistory* samples = nullptr;  // the chart's numbers; none where nothing draws them
+    // The history's line count now: the index the next sample gets.
+    std::function<std::size_t()> historyLineCount;
 };
 
 class SamplePipeline {
 public:
     // `runtime` and `thresholds` are the owner's and are read at every frame.
-    SamplePipeline(PipelineSetup setup, const RuntimeSettings& runtime, const AlarmThresholds& thresholds,
-                   SampleListener& listener);
+    SamplePipeline(PipelineSetup setup, const RuntimeSettings& runtime, const AlarmThresholds& thresholds);
+
+    // Listeners are told in the order they were added; each stays
+    // registered until removed, so it outlives the pipeline or leaves first.
+    void addListener(SampleListener& listener);
+    void removeListener(SampleListener& listener);
 
     // The port has bytes: every frame they complete is decoded. The caller
     // restarts its silence and no-data timers afterwards.
@@ -132,11 +138,15 @@ private:
     SaveJob prepareSave();
     AutomaticSaveReport saveDone(const SaveJob& job, const SaveOutcome& outcome);
     void startNewDay();
+    void emptyHistory(std::size_t keptLines);
+    // Tells every listener, in order.
+    template <typename Call>
+    void tell(Call call);
 
     PipelineSetup setup_;
     const RuntimeSettings& runtime_;
     const AlarmThresholds& thresholds_;
-    SampleListener& listener_;
+    std::vector<SampleListener*> listeners_;
     FrameReceiver receiver_;
     AutomaticSave save_;
     AlarmLatch latch_;

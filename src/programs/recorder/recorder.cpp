@@ -22,12 +22,14 @@ namespace incubator {
 Recorder::Recorder(RecorderEnvironment environment, QObject* parent)
     : QObject(parent),
       env_(std::move(environment)),
-      pipeline_({env_.logFolder, unsavedLinesFiles(env_.configPath, env_.stateFolder), env_.clock, nullptr}, runtime_,
-                thresholds_, *this),
+      pipeline_({env_.logFolder, unsavedLinesFiles(env_.configPath, env_.stateFolder), env_.clock, nullptr,
+                 [this] { return lineCount_; }},
+                runtime_, thresholds_),
       port_(new TComPort(this)),
       link_(new SampleLink(*port_, pipeline_, this)),
       mqtt_(new MqttPublisher(this))
 {
+    pipeline_.addListener(*this);
     createSound();
     connect(mqtt_, &MqttPublisher::statusChanged, this,
             [this](const QString& text) { say(kMqttChannel, text.toStdString()); });
@@ -117,11 +119,11 @@ int Recorder::stop()
     return status;
 }
 
-void Recorder::addLine(const std::string& line, std::size_t index)
+void Recorder::addLine(const std::string& line, std::size_t index, const AlarmLatch& latches)
 {
     lineCount_ = index + 1;
     ++linesRecorded_;
-    mqtt_->sampleRecorded(line, pipeline_.latch());
+    mqtt_->sampleRecorded(line, latches);
 }
 
 void Recorder::frameRejected() { say(kPortChannel, kChecksumMismatchText); }

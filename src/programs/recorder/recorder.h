@@ -50,10 +50,8 @@ public:
     int stop();
 
 private:
-    std::size_t historyLineCount() const override { return lineCount_; }
     void frameRejected() override;
-    void showSample(const DecodedSample&) override {}
-    void addLine(const std::string& line, std::size_t index) override;
+    void addLine(const std::string& line, std::size_t index, const AlarmLatch& latches) override;
     void emptyHistory(std::size_t keptLines) override { lineCount_ = keptLines; }
     void frameFailed() override;
     void noData(const NoDataTick& tick) override;

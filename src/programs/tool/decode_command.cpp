@@ -5,6 +5,7 @@
 
 #include "core/link/frame_receiver.h"
 #include "core/link/hex_text.h"
+#include "core/history/sample_record.h"
 #include "core/link/telemetry_frame.h"
 
 #include <chrono>

@@ -188,9 +188,11 @@ QAction* TForm1::menuItem(QMenu* menu, const char* objectName, const QString& ca
 TForm1::TForm1(MainWindowEnvironment environment, QWidget* parent)
     : QMainWindow(parent),
       env_(std::move(environment)),
-      pipeline_({env_.logFolder, unsavedLinesFiles(env_.configPath, env_.stateFolder), env_.clock, &samples_}, Runtime,
-                thresholds_, *this)
+      pipeline_({env_.logFolder, unsavedLinesFiles(env_.configPath, env_.stateFolder), env_.clock, &samples_,
+                 [this] { return historyLineCount(); }},
+                Runtime, thresholds_)
 {
+    pipeline_.addListener(*this);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Инкубатор"));
     setWindowIcon(applicationIcon());

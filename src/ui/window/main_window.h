@@ -175,10 +175,10 @@ protected:
 
 private:
     // What the sample pipeline asks of the window and tells it.
-    std::size_t historyLineCount() const override;
+    std::size_t historyLineCount() const;
     void frameRejected() override;
     void showSample(const DecodedSample& sample) override;
-    void addLine(const std::string& line, std::size_t index) override;
+    void addLine(const std::string& line, std::size_t index, const AlarmLatch& latches) override;
     void emptyHistory(std::size_t keptLines) override;
     void frameFailed() override;
     void noData(const NoDataTick& tick) override;

@@ -63,10 +63,10 @@ void TForm1::showSample(const DecodedSample& sample)
 
 // The list, the history bar at the newest line (the first line leaves it
 // alone) and the chart ending there.
-void TForm1::addLine(const std::string& line, std::size_t index)
+void TForm1::addLine(const std::string& line, std::size_t index, const AlarmLatch& latches)
 {
     Memo1->appendLine(text(line));
-    mqtt_->sampleRecorded(line, pipeline_.latch());
+    mqtt_->sampleRecorded(line, latches);
     const int newest = static_cast<int>(index);
     if (newest > 0) {
         ScrollBarAllGraf->setMaximum(newest);

@@ -98,7 +98,7 @@ void MqttPublisher::stop()
     connection_ = nullptr;
 }
 
-void MqttPublisher::sampleRecorded(const std::string& line, const AlarmLatch& latches)
+void MqttPublisher::addLine(const std::string& line, std::size_t, const AlarmLatch& latches)
 {
     if (connection_ == nullptr) return;
     const auto at = recordLineTime(line);

@@ -7,11 +7,13 @@
 // broker away or slow costs nothing but the queue of events (up to 1000,
 // sent in order once the broker is back or has confirmed the ones before;
 // states are not queued, the newest is sent then). Commands are judged by
-// MqttCommandGate, so a flood on the command topic is only counted.
+// MqttCommandGate, so a flood on the command topic is only counted. It
+// listens to the sample pipeline for the record lines.
 
 #include "core/mqtt/mqtt_commands.h"
 #include "core/mqtt/mqtt_messages.h"
 #include "core/mqtt/mqtt_settings.h"
+#include "core/pipeline/sample_pipeline.h"
 
 #include <QObject>
 #include <QString>
@@ -30,7 +32,7 @@ class IniFile;
 class MqttConnection;
 struct MqttMessageView;
 
-class MqttPublisher : public QObject {
+class MqttPublisher : public QObject, public SampleListener {
     Q_OBJECT
 public:
     static constexpr std::size_t kMaxQueuedEvents = 1000;
@@ -47,7 +49,7 @@ public:
     void configure(const MqttSettings& settings);
 
     // A record line the history just took, with the latches after it.
-    void sampleRecorded(const std::string& line, const AlarmLatch& latches);
+    void addLine(const std::string& line, std::size_t index, const AlarmLatch& latches) override;
     void eventSaid(const LocalDateTime& at, std::string_view channel, std::string_view text);
     // "offline" and a clean disconnect; also done on destruction.
     void stop();

@@ -26,10 +26,11 @@ Recorder::Recorder(RecorderEnvironment environment, QObject* parent)
                  [this] { return lineCount_; }},
                 runtime_, thresholds_),
       port_(new TComPort(this)),
-      link_(new SampleLink(*port_, pipeline_, this)),
-      mqtt_(new MqttPublisher(this))
+      mqtt_(new MqttPublisher(this)),
+      link_(std::make_unique<SampleLink>(*port_, pipeline_, this))
 {
     pipeline_.addListener(*this);
+    pipeline_.addListener(*mqtt_);
     createSound();
     connect(mqtt_, &MqttPublisher::statusChanged, this,
             [this](const QString& text) { say(kMqttChannel, text.toStdString()); });
@@ -49,8 +50,10 @@ void Recorder::createSound()
         {QCoreApplication::applicationDirPath().toStdString(), env_.configPath.parent_path()}, this);
     connect(player, &CanberraSoundOutput::cannotPlay, this,
             [this](const QString& reason) { say(kSoundChannel, reason.toStdString()); });
-    sound_ = new AlarmSoundTimer(pipeline_.latch(), pipeline_.noDataLatch(), player, this);
+    sound_ = std::make_unique<AlarmSoundTimer>(pipeline_.latch(), pipeline_.noDataLatch(), player, this);
 }
+
+Recorder::~Recorder() = default;
 
 void Recorder::start()
 {
@@ -119,11 +122,10 @@ int Recorder::stop()
     return status;
 }
 
-void Recorder::addLine(const std::string& line, std::size_t index, const AlarmLatch& latches)
+void Recorder::addLine(const std::string&, std::size_t index, const AlarmLatch&)
 {
     lineCount_ = index + 1;
     ++linesRecorded_;
-    mqtt_->sampleRecorded(line, latches);
 }
 
 void Recorder::frameRejected() { say(kPortChannel, kChecksumMismatchText); }

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,7 @@ class Recorder : public QObject, private SampleListener {
     Q_OBJECT
 public:
     explicit Recorder(RecorderEnvironment environment, QObject* parent = nullptr);
+    ~Recorder() override;
 
     // Reads the configuration, writes lines an earlier stop could not, and
     // opens the port.
@@ -71,9 +73,10 @@ private:
     std::size_t lineCount_ = 0;  // the lines a window's history list would hold
     std::size_t linesRecorded_ = 0;  // since the start
     TComPort* port_;
-    SampleLink* link_;
-    AlarmSoundTimer* sound_ = nullptr;
     MqttPublisher* mqtt_;  // states and event lines to a broker, when one is configured
+    // Children that hold references into the pipeline: deleted before it.
+    std::unique_ptr<SampleLink> link_;
+    std::unique_ptr<AlarmSoundTimer> sound_;
 };
 
 }  // namespace incubator

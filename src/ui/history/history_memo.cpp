@@ -2,6 +2,7 @@
 #include "ui/history/history_memo.h"
 
 #include "platform/common/deferred_call.h"
+#include "platform/common/text_conversion.h"
 #include "ui/common/steady_scroll_bar.h"
 
 #include <QMetaMethod>
@@ -51,6 +52,8 @@ QString THistoryMemo::line(int index) const
     if (index < 0 || index >= lineCount()) return {};
     return document()->findBlockByNumber(index).text();
 }
+
+void THistoryMemo::addLine(const std::string& line, std::size_t, const AlarmLatch&) { appendLine(text(line)); }
 
 void THistoryMemo::appendLine(const QString& line)
 {

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The history list: an editable plain-text list of record lines, one per
-// sample, newest last. Its line count is the sample count.
+// sample, newest last. Its line count is the sample count. It listens to the
+// sample pipeline for its lines.
+
+#include "core/pipeline/sample_pipeline.h"
 
 #include <QPlainTextEdit>
 
@@ -12,7 +15,7 @@ namespace incubator {
 
 class DeferredCall;
 
-class THistoryMemo : public QPlainTextEdit {
+class THistoryMemo : public QPlainTextEdit, public SampleListener {
     Q_OBJECT
 public:
     explicit THistoryMemo(QWidget* parent = nullptr);
@@ -37,6 +40,9 @@ public:
 
     bool isModified() const;
     void setModified(bool modified);
+
+    void addLine(const std::string& line, std::size_t index, const AlarmLatch& latches) override;
+    void emptyHistory(std::size_t keptLines) override { keepNewestLines(static_cast<int>(keptLines)); }
 
 signals:
     // A mouse click in the list, after the caret has moved to it.

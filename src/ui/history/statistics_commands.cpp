@@ -1,19 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/history/statistics_commands.h"
 
-#include "core/chart/chart_math.h"
 #include "core/history/record_readers.h"
 #include "core/history/statistics_file.h"
 #include "core/history/statistics_texts.h"
 #include "platform/common/text_conversion.h"
-#include "ui/chart/graph_m.h"
 #include "ui/common/user_dialogs.h"
 #include "ui/history/history_memo.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QScrollBar>
 #include <QStatusBar>
 #include <QTextBlock>
 
@@ -77,27 +74,11 @@ void StatisticsCommands::storeSamples(const std::vector<std::string>& lines)
         ui_.dialogs->showError(ui_.window, text(conversionErrorText(walk.failure->lineIndex + 1, walk.failure->text)));
         return;
     }
-    showLoadedHistory();
-}
-
-void StatisticsCommands::showLoadedHistory()
-{
-    const int newest = ui_.memo->lineCount() - 1;
-    ui_.rebuildChart(newest);
-    if (newest >= 1) {
-        ui_.historyBar->setMaximum(newest);
-        ui_.historyBar->setValue(newest);
-    }
-    ui_.chart->setMaxXValue(chartWindowLength(ui_.windowLengthBar->value()));
-    ui_.resetChartZoom();
+    ui_.historyLoaded();
 }
 
 void StatisticsCommands::clear()
 {
-    TCurves& curves = ui_.chart->Curves();
-    curves.BeginUpdate();
-    for (int curve = 0; curve < curves.count(); ++curve) curves[curve].clear();
-    curves.EndUpdate();
     ui_.memo->clear();
     ui_.setStatus({});
 }
@@ -119,7 +100,7 @@ void StatisticsCommands::showCaretLine()
     ui_.setStatus(QString::fromUtf8(kLineReadoutPrefix) + QString::number(ui_.memo->caretLine() + 1));
 }
 
-void StatisticsCommands::showSaveReport(const AutomaticSaveReport& report)
+void StatisticsCommands::saveReported(const AutomaticSaveReport& report)
 {
     if (report.written) {
         saveFailurePanel_->hide();

@@ -2,11 +2,12 @@
 #pragma once
 // The history list's file and edit commands: load a statistics file, clear,
 // copy one channel to the clipboard, the line readout, and what the
-// automatic save reports. The window hands over its list, samples, chart
-// controls and dialogs, and keeps only the wiring.
+// automatic save reports (it listens to the sample pipeline for them). The
+// window hands over its list, samples and dialogs, and keeps only the wiring.
 
 #include "core/history/automatic_save.h"
 #include "core/history/sample_history.h"
+#include "core/pipeline/sample_pipeline.h"
 
 #include <QObject>
 #include <QString>
@@ -16,13 +17,11 @@
 #include <vector>
 
 class QLabel;
-class QScrollBar;
 class QStatusBar;
 class QWidget;
 
 namespace incubator {
 
-class TGraphM;
 class THistoryMemo;
 class UserDialogs;
 
@@ -30,20 +29,16 @@ struct StatisticsWiring {
     QWidget* window = nullptr;  // parent of the dialogs
     THistoryMemo* memo = nullptr;
     SampleHistory* samples = nullptr;
-    TGraphM* chart = nullptr;
-    QScrollBar* historyBar = nullptr;       // which part of the history the chart shows
-    QScrollBar* windowLengthBar = nullptr;  // the chart's window length - 50
     QStatusBar* statusBar = nullptr;        // gets a panel for the automatic save's failures
     UserDialogs* dialogs = nullptr;
     std::function<void(const QString&)> setStatus;  // the status panel
-    std::function<void(int newestLine)> rebuildChart;
-    std::function<void()> resetChartZoom;
+    std::function<void()> historyLoaded;  // the chart is to show the loaded history
     std::function<void(const QString& title, const QString& text, bool warning)> balloon;
 };
 
 enum class Channel { T1, T2, T3, HM };
 
-class StatisticsCommands : public QObject {
+class StatisticsCommands : public QObject, public SampleListener {
     Q_OBJECT
 public:
     StatisticsCommands(StatisticsWiring wiring, QObject* parent = nullptr);
@@ -52,7 +47,7 @@ public:
     void chooseAndLoad(const QString& presetPath);
     // Replaces the history by the file at `path` and refills the samples.
     void load(const QString& path);
-    // Empties the chart's curves, the history list and the status panel.
+    // Empties the history list and the status panel.
     void clear();
     // One channel of every history line, each followed by CR LF, to the clipboard.
     void copyChannel(Channel channel);
@@ -61,12 +56,11 @@ public:
 
     // Says what a flush of the automatic save changed: a failure in the status bar (and once in a
     // balloon), and its end.
-    void showSaveReport(const AutomaticSaveReport& report);
+    void saveReported(const AutomaticSaveReport& report) override;
 
 private:
     QString channelText(Channel channel) const;
     void storeSamples(const std::vector<std::string>& lines);
-    void showLoadedHistory();
 
     StatisticsWiring ui_;
     QLabel* saveFailurePanel_;

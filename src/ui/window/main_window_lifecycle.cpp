@@ -7,80 +7,29 @@
 #include "core/history/statistics_texts.h"
 #include "core/settings/config_keys.h"
 #include "core/settings/settings_options.h"
-#include "core/window/window_geometry.h"
 #include "platform/common/text_conversion.h"
 #include "platform/link/com_port.h"
 #include "platform/mqtt/mqtt_publisher.h"
 #include "platform/pipeline/sample_link.h"
 #include "ui/alarms/alarm_signalling.h"
-#include "ui/chart/floating_value_window.h"
-#include "ui/chart/graph_m.h"
-#include "ui/common/colour_ref.h"
 #include "ui/common/user_dialogs.h"
 #include "ui/history/history_memo.h"
 #include "ui/window/about_box.h"
 #include "ui/window/tray_icon.h"
+#include "ui/window/window_placement.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
-#include <QLabel>
 #include <QLineEdit>
 #include <QSaveFile>
-#include <QScreen>
-#include <QScrollBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <QWindow>
+
+#include <algorithm>
+#include <iterator>
 
 namespace incubator {
-namespace {
-
-bool isNormalState(const QWidget& window) { return !(window.isMaximized() || window.isMinimized()); }
-
-// The screens' areas free of task bars and docks, the primary screen first.
-std::vector<DesktopRect> availableScreenAreas()
-{
-    std::vector<DesktopRect> areas;
-    const auto add = [&areas](const QScreen* screen) {
-        const QRect area = screen->availableGeometry();
-        areas.push_back({area.x(), area.y(), area.width(), area.height()});
-    };
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (primary != nullptr) add(primary);
-    for (const QScreen* screen : QGuiApplication::screens())
-        if (screen != primary) add(screen);
-    return areas;
-}
-
-// Runs `act` once, after the window's first exposure: by then the window
-// manager has framed it.
-class FirstExposure final : public QObject {
-public:
-    FirstExposure(QWindow& window, std::function<void()> act) : QObject(&window), act_(std::move(act))
-    {
-        window.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-            QTimer::singleShot(0, parent(), act_);
-            deleteLater();
-            watched->removeEventFilter(this);
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> act_;
-};
-
-void whenFirstExposed(QWindow& window, std::function<void()> act) { new FirstExposure(window, std::move(act)); }
-
-}  // namespace
 
 bool TForm1::TrayIcon1Startup()
 {
@@ -112,80 +61,32 @@ void TForm1::FormCreate()
     // laid-out 1 until the scale bar first moves.
     ScrollBarXScaleChange();
     ScrollBarGainYChange();
-    PMenuWindow->setChecked(Runtime.ShowWindow);
+    ui_.PMenuWindow->setChecked(Runtime.ShowWindow);
 }
 
 // The configuration's values, in the order the window has always applied them.
 void TForm1::restoreFromConfiguration(IniFile& ini)
 {
-    restoreGeometry(ini);
+    placement_->restore(ini);
     minimizeToTray_ = read(ini, keys::FormMinToTrey);
-    setWindowState(read(ini, keys::FormInitMax) ? Qt::WindowMaximized : Qt::WindowNoState);
-
-    ChBoxGrafNagrev->setChecked(read(ini, keys::FormChBoxGrafNagrev));
-    ChBoxGrafNagrevClick();
-    ScrollBarGainY->setValue(read(ini, keys::ScrollBarGainY, ScrollBarGainY->value()));
-    ScrollBarPosY->setValue(read(ini, keys::ScrollBarPosY, ScrollBarPosY->value()));
-    ScrollBarXScale->setValue(read(ini, keys::ScrollBarXScale, ScrollBarXScale->value()));
-
+    chart_->restore(ini);
     restoreThresholds(ini);
 
     Runtime = readRuntimeSettings(ini);
     passAlarmSettings();
     alarms_->setSoundInterval(read(ini, keys::AlarmTimeSound));
 
-    applyColours(ini);
-    QFont font = Memo1->font();
-    font.setFamily(text(read(ini, keys::FontName, utf8(font.family()))));
-    font.setPointSize(read(ini, keys::FontSize, font.pointSize()));
-    applyMemoFont(font);
+    appearance_->restore(ini);
 
     if (read(ini, keys::ComPort1OpenStart)) SpBtnOpenComClick();
     link_->setAutoSaveMinutes(Runtime.AutoSaveMinutes);
-
-    EdOfsetNagreCurve->setText(text(read(ini, keys::ScrollBarOfsetNagreCurve)));
-    EdHeightNagreCurve->setText(text(read(ini, keys::ScrollBarHeightNagreCurve)));
-}
-
-// The stored rectangle, fitted to the screens there are now. The frame the
-// window manager adds is known only once the window is shown: fitted again then.
-void TForm1::restoreGeometry(IniFile& ini)
-{
-    applyFittedGeometry({read(ini, keys::FormLeft), read(ini, keys::FormTop), read(ini, keys::FormWidth),
-                         read(ini, keys::FormHeight)},
-                        {});
-}
-
-void TForm1::applyFittedGeometry(const DesktopRect& stored, const FrameMargins& frame)
-{
-    const DesktopRect fitted =
-        fitWindowToScreens(stored, availableScreenAreas(), minimumWidth(), minimumHeight(), frame);
-    move(fitted.left, fitted.top);
-    resize(fitted.width, fitted.height);
-}
-
-void TForm1::fitFrameToScreens()
-{
-    if (!isNormalState(*this) || windowHandle() == nullptr) return;
-    const QRect outer = frameGeometry();
-    const QMargins margins = windowHandle()->frameMargins();
-    applyFittedGeometry({outer.left(), outer.top(), width(), height()},
-                        {margins.left(), margins.top(), margins.right(), margins.bottom()});
-}
-
-void TForm1::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    if (frameFitted_) return;
-    frameFitted_ = true;
-    whenFirstExposed(*windowHandle(), [this] { fitFrameToScreens(); });
 }
 
 // Each text set runs the recompute of the limits.
 void TForm1::restoreThresholds(IniFile& ini)
 {
     const StoredThresholds stored = readStoredThresholds(ini);
-    QLineEdit* const edits[] = {EditT1H, EditT1L, EditT2H, EditT2L, EditT3H, EditT3L};
+    QLineEdit* const edits[] = {ui_.EditT1H, ui_.EditT1L, ui_.EditT2H, ui_.EditT2L, ui_.EditT3H, ui_.EditT3L};
     for (std::size_t i = 0; i < stored.texts.size(); ++i) edits[i]->setText(text(stored.texts[i]));
     if (!stored.replacedKeys.empty()) setStatusText(text(replacedThresholdsText(stored.replacedKeys)));
 }
@@ -207,23 +108,11 @@ void TForm1::FormClose()
         ComPort1->setSettings(configured);
     }
     ComPort1->StoreSettings(ini);
-    const QRect frame = frameGeometry();
-    std::vector<IniEntry> entries = {
-        {keys::FormTop.section, keys::FormTop.key, integerText(frame.top())},
-        {keys::FormLeft.section, keys::FormLeft.key, integerText(frame.left())},
-    };
-    if (isNormalState(*this)) {
-        entries.push_back({keys::FormWidth.section, keys::FormWidth.key, integerText(width())});
-        entries.push_back({keys::FormHeight.section, keys::FormHeight.key, integerText(height())});
-    }
+    std::vector<IniEntry> entries = placement_->storedEntries();
+    std::ranges::copy(chart_->storedEntries(), std::back_inserter(entries));
     const auto add = [&entries](const auto& key, const std::string& value) {
         entries.push_back({key.section, key.key, value});
     };
-    add(keys::FormChBoxGrafNagrev, booleanText(ChBoxGrafNagrev->isChecked()));
-    add(keys::FormInitMax, booleanText(isMaximized()));
-    add(keys::ScrollBarGainY, integerText(ScrollBarGainY->value()));
-    add(keys::ScrollBarPosY, integerText(ScrollBarPosY->value()));
-    add(keys::ScrollBarXScale, integerText(ScrollBarXScale->value()));
     add(keys::AlarmT1Hi, integerText(thresholds_.t1High));
     add(keys::AlarmT1Low, integerText(thresholds_.t1Low));
     add(keys::AlarmT2Hi, integerText(thresholds_.t2High));
@@ -231,8 +120,6 @@ void TForm1::FormClose()
     add(keys::AlarmT3Hi, integerText(thresholds_.hmHigh));
     add(keys::AlarmT3Low, integerText(thresholds_.hmLow));
     add(keys::AlarmSound, Runtime.AlarmSoundFile);
-    add(keys::ScrollBarOfsetNagreCurve, utf8(EdOfsetNagreCurve->text()));
-    add(keys::ScrollBarHeightNagreCurve, utf8(EdHeightNagreCurve->text()));
     ini.writeEntries(entries);
 }
 
@@ -250,7 +137,7 @@ void TForm1::closeEvent(QCloseEvent* event)
         if (closing_) qWarning("%s", error.what());
         else reportError(error);
     }
-    FormHint->hide();
+    FormMouseMove();
     TrayIcon1->setIconVisible(false);
     event->accept();
     QTimer::singleShot(0, qApp, [status = exitStatus_] { QCoreApplication::exit(status); });
@@ -263,7 +150,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 bool TForm1::FormCloseQuery()
 {
     const bool writtenBefore = !flushPending(true);
-    if (Memo1->isModified()) {
+    if (ui_.Memo1->isModified()) {
         const auto answer = env_.dialogs->ask(this, QStringLiteral("Завершение работы"),
                                               QStringLiteral("Сохранить статистику?"), true);
         if (answer == UserDialogs::Answer::Cancel) return false;
@@ -336,18 +223,18 @@ void TForm1::NSave1Click()
         return;
 
     QSaveFile file(path);
-    const QByteArray content = Memo1->linesWithCrLf().toUtf8();
+    const QByteArray content = ui_.Memo1->linesWithCrLf().toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
         env_.dialogs->showError(this, QStringLiteral("Unable to write to %1").arg(path));
         return;
     }
-    Memo1->setModified(false);
+    ui_.Memo1->setModified(false);
 }
 
 void TForm1::EditT1HChange()
 {
     ThresholdTexts texts;
-    const QLineEdit* edits[] = {EditT1H, EditT1L, EditT2H, EditT2L, EditT3H, EditT3L};
+    const QLineEdit* edits[] = {ui_.EditT1H, ui_.EditT1L, ui_.EditT2H, ui_.EditT2L, ui_.EditT3H, ui_.EditT3L};
     for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = utf8(edits[i]->text());
     recomputeThresholds(texts, thresholds_);
 }

@@ -30,7 +30,7 @@ void TForm1::applySettings(const ConfirmedSettings& confirmed)
     passAlarmSettings();
     if (!confirmed.complete) return;
     alarms_->setSoundInterval(confirmed.options.soundSeconds);
-    PMenuWindow->setChecked(Runtime.ShowWindow);
+    ui_.PMenuWindow->setChecked(Runtime.ShowWindow);
 }
 
 }  // namespace incubator

@@ -3,13 +3,12 @@
 
 #include "tool_commands.h"
 
+#include "core/common/local_clock.h"
+#include "core/history/sample_record.h"
 #include "core/link/frame_receiver.h"
 #include "core/link/hex_text.h"
-#include "core/history/sample_record.h"
 #include "core/link/telemetry_frame.h"
 
-#include <chrono>
-#include <ctime>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -35,14 +34,6 @@ std::optional<LocalDateTime> parseMoment(const std::string& text)
     if (!in.eof()) return std::nullopt;
     at.year = 2000 + yy;
     return at;
-}
-
-LocalDateTime now()
-{
-    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&t, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
 }  // namespace
@@ -84,7 +75,7 @@ int runDecode(const Arguments& args)
         for (const ReceivedFrame& frame : receiver.bytesDelivered(*bytes, options.SHT10)) {
             const auto sample = decodeFrame(frame.span(), options);
             if (sample)
-                std::cout << recordLine(*sample, fixedMoment ? *fixedMoment : now()) << '\n';
+                std::cout << recordLine(*sample, fixedMoment ? *fixedMoment : localNow()) << '\n';
             else
                 std::cout << "checksum error\n";
         }

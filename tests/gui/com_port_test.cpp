@@ -215,9 +215,9 @@ void ComPortTest::deliveriesStayApartWhileOwnerIsBusy()
 
 // Frames at the link's full rate, one every 17 ms from the far end while
 // the owner's event loop runs: each arrives as a delivery of its own, with
-// its time. Work queued for the port meanwhile (here the modem lines) is
-// done without losing a frame, and a hang-up in the middle of the stream is
-// noticed.
+// its time, yet the owner is woken for a few at a time. Work queued for the
+// port meanwhile (here the modem lines) is done without losing a frame, and
+// a hang-up in the middle of the stream is noticed.
 void ComPortTest::streamAtFullRateIsReadFrameByFrame()
 {
     constexpr int kFrames = 60;
@@ -227,6 +227,7 @@ void ComPortTest::streamAtFullRateIsReadFrameByFrame()
     port.setSettings(settingsFor(pair.portPath()));
     QVERIFY(port.Open());
     Reception reception(port);
+    QSignalSpy told(&port, &TComPort::RxChar);
     QSignalSpy lost(&port, &TComPort::linkLost);
 
     QByteArray sent;
@@ -247,6 +248,7 @@ void ComPortTest::streamAtFullRateIsReadFrameByFrame()
     // A reader held up past the gap between two frames merges them (which
     // loses nothing, but blurs their times); a couple on a loaded machine.
     QVERIFY2(reception.count >= kFrames - 2, qPrintable(QString::number(reception.count)));
+    QVERIFY2(told.count() <= kFrames / 2, qPrintable(QString::number(told.count())));
 
     pair.stop();  // while the reader still follows the stream
     QTRY_COMPARE(lost.count(), 1);

@@ -113,8 +113,11 @@ TComPort::TComPort(QObject* parent)
     : QObject(parent),
       port_(new QSerialPort),
       portMailbox_(new ThreadMailbox(port_)),
-      ownerMailbox_(new ThreadMailbox(this))
+      ownerMailbox_(new ThreadMailbox(this)),
+      handOverTimer_(new QTimer(port_))
 {
+    handOverTimer_->setSingleShot(true);
+    connect(handOverTimer_, &QTimer::timeout, port_, [this] { tellOwner(); });
     thread_.setObjectName(QStringLiteral("serial port"));
     port_->moveToThread(&thread_);
     thread_.start();
@@ -183,7 +186,7 @@ void TComPort::Close()
         port_->waitForReadyRead(0);  // bytes the notifier has not yet reported
         keepDelivery(port_->readAll());
         port_->close();
-        handOver();
+        tellOwner();
     });
     open_ = false;
     emit connectionChanged(false);
@@ -259,13 +262,29 @@ void TComPort::keepDelivery(QByteArray bytes)
 }
 
 // On the reading thread: the owner hears of waiting deliveries once until it takes them.
+// On the reading thread. While frames stream, the owner is woken at most
+// every kHandOverInterval for what came in meanwhile: waking a thread costs
+// more than the frame it brings. The first delivery after a quiet spell goes
+// at once, so at the usual rates nothing waits.
 void TComPort::handOver()
+{
+    const auto sinceLast = std::chrono::steady_clock::now() - lastHandOver_;
+    if (sinceLast >= kHandOverInterval) {
+        tellOwner();
+    } else if (!handOverTimer_->isActive()) {
+        handOverTimer_->start(std::chrono::ceil<std::chrono::milliseconds>(kHandOverInterval - sinceLast));
+    }
+}
+
+// On the reading thread: the owner hears of waiting deliveries once until it takes them.
+void TComPort::tellOwner()
 {
     {
         const std::lock_guard lock(deliveriesMutex_);
         if (deliveries_.empty() || ownerTold_) return;
         ownerTold_ = true;
     }
+    lastHandOver_ = std::chrono::steady_clock::now();
     ownerMailbox_->post([this] { emit RxChar(); });
 }
 
@@ -295,7 +314,7 @@ void TComPort::dropLostPort(unsigned generation)
     if (generation != generation_ || !port_->isOpen()) return;  // closed or reopened meanwhile
     keepDelivery(port_->readAll());
     port_->close();
-    handOver();
+    tellOwner();
     ownerMailbox_->post([this, generation] { portLost(generation); });
 }
 

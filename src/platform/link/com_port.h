@@ -38,6 +38,9 @@ class TComPort : public QObject {
 
 public:
     static constexpr int kDefaultReconnectIntervalMs = 3000;
+    // Less often than a window repaints (at most every 50 ms), so that each
+    // hand-over is drawn in the turn of the event loop that takes it.
+    static constexpr std::chrono::milliseconds kHandOverInterval{72};
 
     explicit TComPort(QObject* parent = nullptr);
     ~TComPort() override;
@@ -101,6 +104,7 @@ private:
     void readDelivery();
     void keepDelivery(QByteArray bytes);
     void handOver();
+    void tellOwner();
     void onErrorOccurred(QSerialPort::SerialPortError error);
     void dropLostPort(unsigned generation);
     void portLost(unsigned generation);
@@ -110,6 +114,8 @@ private:
     QSerialPort* port_;  // lives on thread_
     ThreadMailbox* portMailbox_;   // work for thread_
     ThreadMailbox* ownerMailbox_;  // news for the thread that owns this object
+    QTimer* handOverTimer_;        // on thread_
+    std::chrono::steady_clock::time_point lastHandOver_;  // on thread_
     QString devicePath_;  // on thread_: the node of the port opened last
     QTimer reconnectTimer_{this};
     PortSettings settings_;

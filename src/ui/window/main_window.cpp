@@ -14,21 +14,18 @@
 #include "ui/alarms/threshold_edits.h"
 #include "ui/analysis/analysis_window.h"
 #include "ui/common/frame_pacer.h"
-#include "ui/common/named_widget.h"
 #include "ui/common/user_dialogs.h"
 #include "ui/history/history_memo.h"
 #include "ui/history/statistics_commands.h"
 #include "ui/window/app_icon.h"
 #include "ui/window/sample_consumers.h"
 #include "ui/window/tray_icon.h"
+#include "ui/window/window_menus.h"
 #include "ui/window/window_placement.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -42,35 +39,7 @@ constexpr int kWindowFontPoints = 8;
 // At most 20 repaints a second, however fast samples come.
 constexpr int kFrameIntervalMs = 50;
 
-// The caption with "&" before the first `letter`: the letter's Alt key chooses it.
-QString withAccelerator(QString caption, QChar letter)
-{
-    const qsizetype at = caption.indexOf(letter);
-    if (at >= 0) caption.insert(at, QLatin1Char('&'));
-    return caption;
-}
-
-// The Alt key of each report of the analysis menu, one letter each.
-QChar reportAccelerator(char kind)
-{
-    constexpr std::pair<char, char16_t> letters[] = {{'L', u'П'}, {'H', u'В'}, {'D', u'Р'}, {'N', u'н'},
-                                                     {'Z', u'З'}, {'O', u'А'}, {'A', u'л'}};
-    for (const auto& [report, letter] : letters)
-        if (report == kind) return QChar(letter);
-    return {};
-}
-
 }  // namespace
-
-template <typename Handler>
-QAction* TForm1::menuItem(QMenu* menu, const char* objectName, const QString& caption, Handler handler,
-                          const QKeySequence& shortcut)
-{
-    QAction* action = menu->addAction(caption, this, handler);
-    action->setObjectName(QString::fromLatin1(objectName));
-    action->setShortcut(shortcut);
-    return action;
-}
 
 TForm1::TForm1(MainWindowEnvironment environment, QWidget* parent)
     : QMainWindow(parent),
@@ -101,7 +70,6 @@ TForm1::TForm1(MainWindowEnvironment environment, QWidget* parent)
         ChartHooks{[this](const QString& text) { setStatusText(text); }, [this] { return Runtime.ShowWindow; }}, *this);
     appearance_ = new WindowAppearance(ui_.appearance, env_.configPath, *env_.dialogs, *this);
     placement_ = new WindowPlacement(*this);
-    buildMenus();
     buildTray();
     buildAlarms();
     buildConsumers();
@@ -113,73 +81,13 @@ TForm1::TForm1(MainWindowEnvironment environment, QWidget* parent)
 
 TForm1::~TForm1() = default;
 
-// Captions carry "&" before the letter of their Alt key, which Qt underlines
-// instead of showing: the captions read as they always have.
-void TForm1::buildMenus()
-{
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
-    menuItem(file, "NLoad1", QStringLiteral("&Открыть.."), &TForm1::NLoad1Click, QKeySequence(Qt::CTRL | Qt::Key_O));
-    menuItem(file, "NSave1", QStringLiteral("&Сохранить как.."), &TForm1::NSave1Click, QKeySequence(Qt::CTRL | Qt::Key_S));
-    file->addSeparator();
-    menuItem(file, "NExit", QStringLiteral("В&ыход"), &TForm1::N7Click, QKeySequence(Qt::CTRL | Qt::Key_Q));
-
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Правка"));
-    menuItem(edit, "N21", QStringLiteral("&Сброс тревоги"), [this] { alarms_->N21Click(); });
-    edit->addSeparator();
-    menuItem(edit, "NCopyT1", QStringLiteral("Копировать в буфер обмена Т&1"), &TForm1::NCopyT1Click);
-    menuItem(edit, "NCopyT2", QStringLiteral("Копировать в буфер обмена Т&2"), &TForm1::NCopyT2Click);
-    menuItem(edit, "NCopyT3", QStringLiteral("Копировать в буфер обмена Т&3"), &TForm1::NCopyT3Click);
-    menuItem(edit, "NCopyHM", QStringLiteral("Копировать в буфер обмена H&M"), &TForm1::NCopyHMClick);
-    edit->addSeparator();
-    menuItem(edit, "NClear", QStringLiteral("&Очистить"), &TForm1::NClearClick);
-
-    QMenu* analysis = menuBar()->addMenu(QStringLiteral("&Анализ"));
-    int item = 13;
-    for (const ReportDescription& report : reportDescriptions()) {
-        const QString caption = QString::fromUtf8(report.caption.data(), qsizetype(report.caption.size()));
-        menuItem(analysis, qPrintable(QStringLiteral("N%1").arg(item++)), withAccelerator(caption, reportAccelerator(report.kind)),
-                 [this, kind = report.kind] { openReport(kind); });
-    }
-    analysis->addSeparator();
-    menuItem(analysis, "N23", QStringLiteral("&Справка"), &TForm1::N23Click, QKeySequence(Qt::Key_F1));
-
-    QMenu* settings = menuBar()->addMenu(QStringLiteral("&Настройки"));
-    menuItem(settings, "NComPort", QStringLiteral("&Ком порт"), &TForm1::NComPortClick);
-    menuItem(settings, "NSettings", QStringLiteral("&Настройки"), &TForm1::NSettingsClick);
-    settings->addSeparator();
-    menuItem(settings, "NFont", QStringLiteral("&Шрифт"), &TForm1::NFontClick);
-    settings->addSeparator();
-    menuItem(settings, "NAbout", QStringLiteral("О &программе"), &TForm1::NAboutClick);
-
-    // For when the curves have left the view; the key works wherever the focus is.
-    addAction(menuItem(ui_.PopupMenuCurves, "NFitToCurves", QStringLiteral("Вписать по данным"), &TForm1::fitChartToCurves,
-                       QKeySequence(Qt::CTRL | Qt::Key_0)));
-
-    heaterCurveMenu_ = named<QMenu>("PopupMenuNagrev", this);
-    menuItem(heaterCurveMenu_, "N10", QStringLiteral("&Цвет графика"), &TForm1::N10Click);
-    const ChartControls& chart = ui_.chart;
-    for (QWidget* widget : {static_cast<QWidget*>(chart.ChBoxGrafNagrev), static_cast<QWidget*>(chart.EdOfsetNagreCurve),
-                            static_cast<QWidget*>(chart.EdHeightNagreCurve)}) {
-        widget->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(widget, &QWidget::customContextMenuRequested, this,
-                [this, widget](const QPoint& at) { heaterCurveMenu_->popup(widget->mapToGlobal(at)); });
-    }
-}
-
 void TForm1::buildTray()
 {
     TrayIcon1 = new TTrayIcon(this);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
-    auto* menu = named<QMenu>("PopupMenuTray", this);
-    menuItem(menu, "N4", QStringLiteral("&Показать"), &TForm1::N4Click);
-    menuItem(menu, "N5", QStringLiteral("&Скрыть"), &TForm1::N5Click);
-    menu->addSeparator();
-    // The alarm acknowledged without opening the window; usable while a latch is set.
-    trayAlarmReset_ = menuItem(menu, "NTrayAlarmReset", QStringLiteral("Сброс &тревоги"), [this] { alarms_->N21Click(); });
-    trayAlarmReset_->setEnabled(false);
-    menu->addSeparator();
-    menuItem(menu, "N7", QStringLiteral("В&ыход"), &TForm1::N7Click);
-    TrayIcon1->setMenu(menu);
+    const WindowMenus menus = buildWindowMenus(*this, ui_);
+    trayAlarmReset_ = menus.trayAlarmReset;
+    TrayIcon1->setMenu(menus.tray);
     connect(TrayIcon1, &TTrayIcon::balloonFallback, this, &TForm1::showBalloonInWindow);
     connect(TrayIcon1, &TTrayIcon::doubleClicked, this, &TForm1::showMainWindow);
     connect(TrayIcon1, &TTrayIcon::balloonClicked, this, &TForm1::TrayIcon1BalloonHintClick);
@@ -274,6 +182,8 @@ void TForm1::N23Click()
     for (const std::string_view line : outputLegend()) legend << QString::fromUtf8(line.data(), qsizetype(line.size()));
     env_.dialogs->showMessage(this, legend.join(QStringLiteral("\r\n")));
 }
+
+void TForm1::N21Click() { alarms_->N21Click(); }
 
 QString TForm1::statusText() const { return ui_.statusPanel->text(); }
 

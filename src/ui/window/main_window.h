@@ -15,7 +15,6 @@
 #include "ui/window/window_appearance.h"
 #include "ui/window/window_layout.h"
 
-#include <QKeySequence>
 #include <QMainWindow>
 
 #include <cstdint>
@@ -27,7 +26,6 @@
 #include <string>
 
 class QAction;
-class QMenu;
 class QTimer;
 
 namespace incubator {
@@ -134,6 +132,7 @@ public:
     // Output analysis
     void openReport(char kind);  // N13Click ... N19Click
     void N23Click();
+    void N21Click();  // "Сброс тревоги"
 
     // Colours and fonts: the appearance's
     void LbColorT1Click() { appearance_->LbColorT1Click(); }
@@ -165,11 +164,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void buildMenus();
-    // A menu entry named as laid out, with an optional shortcut.
-    template <typename Handler>
-    QAction* menuItem(QMenu* menu, const char* objectName, const QString& caption, Handler handler,
-                      const QKeySequence& shortcut = {});
     void buildTray();
     void buildAlarms();
     void buildConsumers();
@@ -203,7 +197,6 @@ private:
 
     TComPort* ComPort1 = nullptr;
     WindowControls ui_;  // the controls, named as laid out
-    QMenu* heaterCurveMenu_ = nullptr;
     QAction* trayAlarmReset_ = nullptr;  // "Сброс тревоги" of the tray menu
     TTrayIcon* TrayIcon1 = nullptr;
     StatisticsCommands* statistics_ = nullptr;  // load, clear, copies, readout, the automatic save's reports

@@ -42,7 +42,8 @@ ui/alarms
 ui/link
 ui/settings
 ui/analysis
-ui/window         history chart alarms link settings analysis
+ui/batch
+ui/window         history chart alarms link settings analysis batch
 '
 
 cd "$root"

@@ -71,6 +71,7 @@ void TForm1::restoreFromConfiguration(IniFile& ini)
     minimizeToTray_ = read(ini, keys::FormMinToTrey);
     chart_->restore(ini);
     restoreThresholds(ini);
+    restoreBatch(ini);
 
     Runtime = readRuntimeSettings(ini);
     passAlarmSettings();

@@ -131,7 +131,7 @@ std::vector<Entity> entities()
          R"(,"device_class":"humidity","unit_of_measurement":"%","state_class":"measurement")"},
         // Unknown while no batch runs.
         {"sensor", "batch_day", "День инкубации", "{{ value_json.batch.day if value_json.batch is defined else none }}",
-         R"(,"icon":"mdi:egg")"},
+         R"(,"unit_of_measurement":"дн.","icon":"mdi:egg")"},
         {"sensor", "batch_phase", "Фаза инкубации",
          "{{ value_json.batch.phase if value_json.batch is defined else none }}",
          R"(,"device_class":"enum","options":["setting","lockdown","due","overdue"],"icon":"mdi:egg")"},

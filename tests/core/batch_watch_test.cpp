@@ -78,9 +78,10 @@ TEST_F(BatchWatchTest, AtLockdownTheHumidityLimitsMoveAndComeBackWhenTheBatchEnd
     minutesPass(2);  // midnight: day 18, lockdown
     sample(60, kMoving);
     EXPECT_EQ(takeSaid(), (std::vector<std::string>{
-                              "day: День 18 из 21 · перекладка-вывод · поворотов лотков за прошлые сутки: 0",
+                              "day: День 18 из 21 · перекладка-вывод · влажность 65–75 % · поворотов лотков за прошлые "
+                              "сутки: 0",
                               "phase: Началась фаза «перекладка-вывод»: день 18 из 21",
-                              "stand: День 18 из 21 · перекладка-вывод",
+                              "stand: День 18 из 21 · перекладка-вывод · влажность 65–75 %",
                               "limits: Вывод: влажность 65–75 %",
                               "HM latched",
                               "trays latched",
@@ -116,7 +117,7 @@ TEST_F(BatchWatchTest, ABatchStartedInLockdownSaysItsLimitsAtOnce)
 {
     now = {2026, 12, 21, 12, 0, 0};
     pipeline.setBatch(chicken);
-    EXPECT_EQ(takeSaid(), (std::vector<std::string>{"stand: День 19 из 21 · перекладка-вывод",
+    EXPECT_EQ(takeSaid(), (std::vector<std::string>{"stand: День 19 из 21 · перекладка-вывод · влажность 65–75 %",
                                                     "limits: Вывод: влажность 65–75 %"}));
 }
 

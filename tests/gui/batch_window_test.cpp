@@ -157,7 +157,7 @@ void BatchWindowTest::atLockdownTheHumidityLimitsMoveWithABalloon()
     QVERIFY(w.latches().hm);
     QCOMPARE(f.balloons.back().title, QStringLiteral("Партия"));
     QCOMPARE(f.balloons.back().text, QStringLiteral("Вывод: влажность 65–75 %"));
-    QCOMPARE(f.child<QLabel>("LbBatch")->text(), QStringLiteral("День 18 из 21 · перекладка-вывод"));
+    QCOMPARE(f.child<QLabel>("LbBatch")->text(), QStringLiteral("День 18 из 21 · перекладка-вывод · влажность 65–75 %"));
     // The typed limits stay what the edits show and the file keeps.
     QCOMPARE(f.child<QLineEdit>("EditT3L")->text(), QStringLiteral("30"));
     QCOMPARE(w.thresholds().hmLow, 30);

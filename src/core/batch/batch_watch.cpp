@@ -64,17 +64,25 @@ void BatchWatch::refreshStand(const LocalDateTime& now)
     const std::optional<BatchStand> before = stand_;
     stand_ = batchStand(settings_, now);
     if (before && before->started && stand_->day != before->day) {
-        tell(BatchNews::Kind::DayBegan, standText(settings_, *stand_) + " · поворотов лотков за прошлые сутки: " +
+        tell(BatchNews::Kind::DayBegan, lineText() + " · поворотов лотков за прошлые сутки: " +
                                             std::to_string(turnsToday_));
         turnsToday_ = 0;
     }
     if (before && before->started && stand_->phase != before->phase)
         tell(BatchNews::Kind::PhaseBegan, "Началась фаза «" + std::string(phaseName(stand_->phase)) + "»: день " +
                                               std::to_string(stand_->day) + " из " + std::to_string(stand_->days));
-    if (std::string text = standText(settings_, *stand_); text != standText_) {
+    if (std::string text = lineText(); text != standText_) {
         standText_ = text;
         tell(BatchNews::Kind::Stand, std::move(text));
     }
+}
+
+// While the lockdown band applies the line says it: the limits the edits show are not the ones in force.
+std::string BatchWatch::lineText() const
+{
+    std::string text = standText(settings_, *stand_);
+    if (lockdownLimitsApply()) text += " · влажность " + bandText(settings_.lockdownHumLow, settings_.lockdownHumHigh);
+    return text;
 }
 
 void BatchWatch::sayLimitsIfMoved()

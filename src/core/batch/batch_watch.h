@@ -25,7 +25,7 @@ namespace incubator {
 
 struct BatchNews {
     enum class Kind {
-        Stand,        // the window's line changed (empty: no batch running)
+        Stand,        // the window's line changed (empty: no batch running); in lockdown with its band
         DayBegan,     // a new day of the incubation, with the turns of the day before
         PhaseBegan,   // a new phase
         LimitsMoved,  // the humidity limits moved to the lockdown band or back
@@ -66,6 +66,7 @@ private:
     // Seconds since the epoch, with the system's time zone asked once an hour.
     std::int64_t epochSeconds(const LocalDateTime& at);
     void refreshStand(const LocalDateTime& now);
+    std::string lineText() const;
     void sayLimitsIfMoved();
     void watchTurns(std::int64_t now, std::optional<std::uint8_t> outputs, AlarmLatch& latch);
     void tell(BatchNews::Kind kind, std::string text) { sink_({kind, std::move(text)}); }

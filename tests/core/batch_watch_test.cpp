@@ -103,6 +103,27 @@ TEST_F(BatchWatchTest, AtLockdownTheHumidityLimitsMoveAndComeBackWhenTheBatchEnd
     EXPECT_TRUE(takeSaid().empty());
 }
 
+TEST_F(BatchWatchTest, TheHatchDayIsDueAndTwoDaysLaterOverdueInTheLockdownBand)
+{
+    now = {2026, 12, 22, 23, 59, 0};  // day 20
+    pipeline.setBatch(chicken);
+    sample(70);
+    takeSaid();
+    now = {2026, 12, 23, 0, 0, 0};
+    pipeline.clockTick();
+    now = {2026, 12, 25, 0, 0, 0};
+    sample(70);
+    EXPECT_EQ(takeSaid(), (std::vector<std::string>{
+                              "day: День 21 из 21 · вывод ожидается · влажность 65–75 % · поворотов лотков за прошлые сутки: 0",
+                              "phase: Началась фаза «вывод ожидается»: день 21 из 21",
+                              "stand: День 21 из 21 · вывод ожидается · влажность 65–75 %",
+                              "day: День 23 из 21 · просрочено · влажность 65–75 % · поворотов лотков за прошлые сутки: 0",
+                              "phase: Началась фаза «просрочено»: день 23 из 21",
+                              "stand: День 23 из 21 · просрочено · влажность 65–75 %",
+                          }));
+    EXPECT_FALSE(pipeline.latch().hm);
+}
+
 TEST_F(BatchWatchTest, WithPhaseLimitsOffTheTypedLimitsAloneApply)
 {
     chicken.phaseLimits = false;
@@ -130,6 +151,8 @@ TEST_F(BatchWatchTest, NoTurnForTooLongLatchesTheTraysOncePerPeriod)
     sample(50, kMoving | kReverse);
     sample(50, kReverse);
     sample(50, kMoving);
+    EXPECT_EQ(pipeline.batch().turnsToday(), 2);
+    pipeline.setBatch(chicken);  // the configuration read again
     EXPECT_EQ(pipeline.batch().turnsToday(), 2);
     takeSaid();
 

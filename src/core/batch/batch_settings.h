@@ -62,6 +62,7 @@ struct BatchSettings {
 
     // Active with a set time: the batch rules apply.
     bool running() const { return active && setTime.has_value(); }
+    bool operator==(const BatchSettings&) const = default;
 };
 
 // A new batch of `species` set at `setTime`, with the species' days (a

@@ -16,6 +16,7 @@ BatchWatch::BatchWatch(const AlarmThresholds& typed, NewsSink sink) : typed_(typ
 
 void BatchWatch::setBatch(const BatchSettings& settings, const LocalDateTime& now)
 {
+    if (settings == settings_) return;  // read again unchanged: the day's turns and the no-turn time go on
     settings_ = settings;
     stand_.reset();
     standText_.clear();

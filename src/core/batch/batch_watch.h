@@ -34,6 +34,10 @@ struct BatchNews {
     std::string text;
 };
 
+// How often the owner calls SamplePipeline::clockTick, so that the day,
+// the phase and the no-turn alarm go on while no sample comes.
+inline constexpr int kBatchClockMs = 60'000;
+
 // Mask bits of the trays' outputs (character k is bit k - 1).
 inline constexpr std::uint8_t kTrayMovementBit = 1u << 4;
 
@@ -45,7 +49,8 @@ public:
     BatchWatch(const AlarmThresholds& typed, NewsSink sink);
 
     // A new or changed batch, or one that is not running (its rules stop).
-    // The stand and any move of the limits are told at once.
+    // The stand and any move of the limits are told at once; the same batch
+    // again changes nothing.
     void setBatch(const BatchSettings& settings, const LocalDateTime& now);
     const BatchSettings& settings() const { return settings_; }
     // The stand as last worked out; nothing while no batch runs.

@@ -35,7 +35,6 @@ Recorder::Recorder(RecorderEnvironment environment, QObject* parent)
     pipeline_.addListener(*mqtt_);
     mqtt_->followBatch(&pipeline_.batch());
     createSound();
-    // The batch's day and no-turn alarm go on while no sample comes.
     auto* batchClock = new QTimer(this);
     connect(batchClock, &QTimer::timeout, this, [this] { pipeline_.clockTick(); });
     batchClock->start(kBatchClockMs);

@@ -35,7 +35,6 @@ struct RecorderEnvironment {
 class Recorder : public QObject, private SampleListener {
     Q_OBJECT
 public:
-    static constexpr int kBatchClockMs = 60'000;
 
     explicit Recorder(RecorderEnvironment environment, QObject* parent = nullptr);
     ~Recorder() override;

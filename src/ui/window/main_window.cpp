@@ -38,7 +38,6 @@ constexpr int kMinimumHeight = 400;
 constexpr int kWindowFontPoints = 8;
 // At most 20 repaints a second, however fast samples come.
 constexpr int kFrameIntervalMs = 50;
-constexpr int kBatchClockMs = 60'000;
 
 }  // namespace
 

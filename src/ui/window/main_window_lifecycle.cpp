@@ -54,6 +54,7 @@ void TForm1::FormCreate()
         ComPort1->LoadSettings(ini);
         restoreFromConfiguration(ini);
         mqtt_->configure(ini);
+        restoreBatch(ini);  // after the broker's settings: its first lines are published too
     } catch (const std::exception& error) {
         reportError(error);
     }
@@ -71,7 +72,6 @@ void TForm1::restoreFromConfiguration(IniFile& ini)
     minimizeToTray_ = read(ini, keys::FormMinToTrey);
     chart_->restore(ini);
     restoreThresholds(ini);
-    restoreBatch(ini);
 
     Runtime = readRuntimeSettings(ini);
     passAlarmSettings();

@@ -34,7 +34,7 @@ TEST(MqttState, JsonHoldsTheRecordLinesValues)
          R"({"time":"2027-02-01T00:00:09-03:30","t1":9.5,"t2":38.0625,"t3":0,"hm":null,)"
          R"("outputs":[true,true,true,true,true,true,true,true],"alarms":{"t1":true,"t2":true,"hm":true,"turn":true}})"},
     };
-    for (const Case& c : cases) EXPECT_EQ(stateJson({c.line, c.offset, c.latches}), c.json) << c.line;
+    for (const Case& c : cases) EXPECT_EQ(stateJson({c.line, c.offset, c.latches, std::nullopt}), c.json) << c.line;
 }
 
 TEST(MqttState, TheRunningBatchFollowsTheAlarms)
@@ -57,7 +57,7 @@ TEST(MqttState, NothingForWhatIsNoRecordLine)
                              "T1=37,5  T2=36,5  T3=33,9  HM=75  OUT=________  14.12.26",
                              "T1=37,5  T2=36,5  T3=33,9  HM=75  OUT=________  14.12.26 16:5x:36",
                              "T1=37,5  T2=36,5  T3=33,9  HM=75  OUT=________  14-12-26 16:54:36"})
-        EXPECT_FALSE(stateJson({line, 0, {}})) << line;
+        EXPECT_FALSE(stateJson({line, 0, {}, std::nullopt})) << line;
 }
 
 TEST(MqttTopics, NamesUnderTheBase)

@@ -136,4 +136,22 @@ void appendPolylineSpans(std::span<const PixelVertex> vertices, const PixelClip&
     }
 }
 
+// A counting sort by column: one pass counts each column's spans, one puts
+// them in place, keeping their order.
+void PaintedColumns::assign(int width, std::span<const SpanLayer> layers)
+{
+    width_ = width;
+    starts_.assign(static_cast<std::size_t>(width) + 1, 0);
+    for (const SpanLayer& layer : layers)
+        for (const ColumnSpan& span : layer.spans) ++starts_[static_cast<std::size_t>(span.column) + 1];
+    for (std::size_t column = 1; column < starts_.size(); ++column) starts_[column] += starts_[column - 1];
+    spans_.resize(starts_.back());
+    for (const SpanLayer& layer : layers)
+        for (const ColumnSpan& span : layer.spans)
+            spans_[starts_[static_cast<std::size_t>(span.column)]++] = {span.top, span.bottom, layer.colour};
+    // Each start has moved on to the next column's: move them back.
+    for (std::size_t column = starts_.size() - 1; column > 0; --column) starts_[column] = starts_[column - 1];
+    starts_[0] = 0;
+}
+
 }  // namespace incubator

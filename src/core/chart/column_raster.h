@@ -10,9 +10,13 @@
 // columns is drawn as a thin straight line: one pixel per column where it
 // runs flatter than 45 degrees, one pixel per row where it runs steeper.
 // A polyline covers the pixels of all its segments.
+//
+// A frame's spans, grouped by column, tell which columns two frames drawn
+// over the same background differ in: only those need drawing again.
 
 #include "core/chart/chart_math.h"
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -61,5 +65,42 @@ void appendSegmentSpans(PixelVertex a, PixelVertex b, const PixelClip& clip, std
 // to the rows between their highest and lowest, then the segment from the
 // column's last vertex to the next column's first is drawn.
 void appendPolylineSpans(std::span<const PixelVertex> vertices, const PixelClip& clip, std::vector<ColumnSpan>& out);
+
+// Spans drawn in one colour, over those drawn before them.
+struct SpanLayer {
+    std::span<const ColumnSpan> spans;
+    std::uint32_t colour = 0;
+};
+
+// Rows top...bottom of a column, drawn in `colour`.
+struct PaintedSpan {
+    int top = 0;
+    int bottom = 0;
+    std::uint32_t colour = 0;
+
+    friend bool operator==(const PaintedSpan&, const PaintedSpan&) = default;
+};
+
+// The spans of a frame's layers, column by column, each column's in the
+// order they were drawn. Over the same background, a column whose list is
+// the same in two frames has the same pixels in both.
+class PaintedColumns {
+public:
+    // The spans of `layers`, drawn first to last, on a frame of `width`
+    // columns that holds every span.
+    void assign(int width, std::span<const SpanLayer> layers);
+
+    int width() const { return width_; }
+    std::span<const PaintedSpan> column(int index) const
+    {
+        const auto at = static_cast<std::size_t>(index);
+        return std::span(spans_).subspan(starts_[at], starts_[at + 1] - starts_[at]);
+    }
+
+private:
+    int width_ = 0;
+    std::vector<std::size_t> starts_;  // column c holds spans_[starts_[c], starts_[c + 1])
+    std::vector<PaintedSpan> spans_;
+};
 
 }  // namespace incubator

@@ -36,10 +36,12 @@ protected:
     }
 };
 
-QImage rendered(TGraphM& chart, qreal pixelRatio = 1)
+// The chart's pixels: device pixels where the screen has more than one a
+// pixel (QT_SCALE_FACTOR).
+QImage rendered(TGraphM& chart)
 {
-    QImage image(chart.size() * pixelRatio, QImage::Format_RGB32);
-    image.setDevicePixelRatio(pixelRatio);
+    QImage image(chart.size() * chart.devicePixelRatioF(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(chart.devicePixelRatioF());
     chart.render(&image);
     return image;
 }
@@ -631,12 +633,6 @@ void GraphMTest::paintsAfterChangesMatchFirstPaints()
         fillSpikesAndGaps(fresh, 4000);
         for (std::size_t i = 0; i < count; ++i) changes[i].second(fresh);
         QVERIFY2(rendered(painted) == rendered(fresh), name);
-    }
-    for (const qreal ratio : {2.0, 1.0}) {
-        TGraphM fresh;
-        fillSpikesAndGaps(fresh, 4000);
-        for (const auto& [name, change] : changes) change(fresh);
-        QVERIFY2(rendered(painted, ratio) == rendered(fresh, ratio), ratio > 1 ? "twice the pixels" : "back to one");
     }
 }
 

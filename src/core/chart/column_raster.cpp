@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace incubator {
 namespace {
 
@@ -17,6 +21,18 @@ int floorWithinReach(double value)
     const auto truncated = static_cast<int>(value);
     return truncated - (value < truncated ? 1 : 0);
 }
+
+#if defined(__SSE2__)
+// floorWithinReach of two values at once, the whole numbers in the low half.
+__m128i floorWithinReach(__m128d value)
+{
+    value = _mm_min_pd(value, _mm_set1_pd(FarthestPixel));  // not a number becomes FarthestPixel
+    value = _mm_max_pd(value, _mm_set1_pd(-FarthestPixel));
+    const __m128i truncated = _mm_cvttpd_epi32(value);
+    const __m128d above = _mm_cmplt_pd(value, _mm_cvtepi32_pd(truncated));  // all ones: truncated one too high
+    return _mm_add_epi32(truncated, _mm_shuffle_epi32(_mm_castpd_si128(above), _MM_SHUFFLE(3, 3, 2, 0)));
+}
+#endif
 
 void appendClipped(long long column, long long top, long long bottom, const PixelClip& clip,
                    std::vector<ColumnSpan>& out)
@@ -102,7 +118,23 @@ void appendPixelVertices(std::span<const double> xs, double xShift, std::span<co
     const std::size_t start = out.size();
     out.resize(start + xs.size());
     PixelVertex* const vertices = out.data() + start;
-    for (std::size_t i = 0; i < xs.size(); ++i)
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Two points at a time, with the same arithmetic as the one at a time below.
+    const __m128d shift = _mm_set1_pd(xShift);
+    const __m128d xScale = _mm_set1_pd(toPixelX.scale);
+    const __m128d xOffset = _mm_set1_pd(toPixelX.offset);
+    const __m128d yScale = _mm_set1_pd(toPixelY.scale);
+    const __m128d yOffset = _mm_set1_pd(toPixelY.offset);
+    const __m128d half = _mm_set1_pd(0.5);
+    for (; i + 2 <= xs.size(); i += 2) {
+        const __m128d x = _mm_add_pd(_mm_mul_pd(_mm_add_pd(_mm_loadu_pd(&xs[i]), shift), xScale), xOffset);
+        const __m128d y = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_loadu_pd(&ys[i]), yScale), yOffset), half);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(vertices + i),
+                         _mm_unpacklo_epi32(floorWithinReach(x), floorWithinReach(y)));
+    }
+#endif
+    for (; i < xs.size(); ++i)
         vertices[i] = {floorWithinReach(toPixelX(xs[i] + xShift)), floorWithinReach(toPixelY(ys[i]) + 0.5)};
 }
 
@@ -152,6 +184,55 @@ void PaintedColumns::assign(int width, std::span<const SpanLayer> layers)
     // Each start has moved on to the next column's: move them back.
     for (std::size_t column = starts_.size() - 1; column > 0; --column) starts_[column] = starts_[column - 1];
     starts_[0] = 0;
+}
+
+void SpanFrame::setBackground(const PixelRows& background, int top, int bottom)
+{
+    top_ = top;
+    rows_ = static_cast<std::size_t>(std::max(0, bottom - top));
+    const auto width = static_cast<std::size_t>(background.width);
+    // A column starts a run where it differs from the one on its left.
+    std::vector<char> startsRun(width, 0);
+    if (width > 0) startsRun[0] = 1;
+    for (int row = top; row < bottom; ++row) {
+        const std::uint32_t* const line = background.pixels + row * background.rowPitch;
+        for (std::size_t column = 1; column < width; ++column) startsRun[column] |= line[column] != line[column - 1];
+    }
+    runOfColumn_.resize(width);
+    std::vector<std::size_t> firstColumns;
+    for (std::size_t column = 0; column < width; ++column) {
+        if (startsRun[column]) firstColumns.push_back(column);
+        runOfColumn_[column] = static_cast<int>(firstColumns.size()) - 1;
+    }
+    runPixels_.resize(firstColumns.size() * rows_);
+    for (std::size_t run = 0; run < firstColumns.size(); ++run)
+        for (std::size_t row = 0; row < rows_; ++row)
+            runPixels_[run * rows_ + row] =
+                background.pixels[(top + static_cast<std::ptrdiff_t>(row)) * background.rowPitch +
+                                  static_cast<std::ptrdiff_t>(firstColumns[run])];
+    forget();
+}
+
+void SpanFrame::forget()
+{
+    drawn_.assign(0, {});
+}
+
+void SpanFrame::draw(const PixelRows& frame, std::span<const SpanLayer> layers)
+{
+    if (drawn_.width() != frame.width) drawn_.assign(frame.width, {});
+    next_.assign(frame.width, layers);
+    for (int column = 0; column < frame.width; ++column) {
+        const std::span<const PaintedSpan> before = drawn_.column(column);
+        const std::span<const PaintedSpan> after = next_.column(column);
+        if (std::ranges::equal(before, after)) continue;
+        std::uint32_t* const top = frame.pixels + column;
+        for (const PaintedSpan& span : before)
+            for (int row = span.top; row <= span.bottom; ++row) top[row * frame.rowPitch] = background(column, row);
+        for (const PaintedSpan& span : after)
+            for (int row = span.top; row <= span.bottom; ++row) top[row * frame.rowPitch] = span.colour;
+    }
+    std::swap(drawn_, next_);
 }
 
 }  // namespace incubator

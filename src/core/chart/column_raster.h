@@ -103,4 +103,43 @@ private:
     std::vector<PaintedSpan> spans_;
 };
 
+// 32-bit pixels: `width` columns, each row `rowPitch` pixels after the one above.
+struct PixelRows {
+    std::uint32_t* pixels = nullptr;
+    int width = 0;
+    std::ptrdiff_t rowPitch = 0;
+};
+
+// Spans drawn into a frame over a background: the next frame puts back and
+// draws again only the columns whose spans changed. What it puts back comes
+// from a copy of the background that keeps each run of equal columns once
+// (the plot's columns between two grid lines are alike), small enough to
+// stay in the processor's cache where the background would not.
+class SpanFrame {
+public:
+    // The background of rows top...bottom - 1, which hold every span drawn
+    // from now on; the frame holds it alone.
+    void setBackground(const PixelRows& background, int top, int bottom);
+    // The frame holds the background alone again.
+    void forget();
+    // Draws `layers`, first to last, into `frame`, which holds the
+    // background with the spans of the last draw (unless forgotten since)
+    // and is as wide as the background.
+    void draw(const PixelRows& frame, std::span<const SpanLayer> layers);
+
+private:
+    std::uint32_t background(int column, int row) const
+    {
+        return runPixels_[static_cast<std::size_t>(runOfColumn_[static_cast<std::size_t>(column)]) * rows_ +
+                          static_cast<std::size_t>(row - top_)];
+    }
+
+    int top_ = 0;
+    std::size_t rows_ = 0;
+    std::vector<int> runOfColumn_;
+    std::vector<std::uint32_t> runPixels_;  // a run's rows, top to bottom, one run after another
+    PaintedColumns drawn_;
+    PaintedColumns next_;
+};
+
 }  // namespace incubator

@@ -60,20 +60,9 @@ void fillSpans(QImage& image, const std::vector<ColumnSpan>& spans, QRgb colour)
         for (int row = span.top; row <= span.bottom; ++row) reinterpret_cast<QRgb*>(bits + row * stride)[span.column] = colour;
 }
 
-// One column of `to` drawn again: the pixels of `before` back to those of
-// `background` (an image of the same size), then the spans of `after`.
-void redrawColumn(QImage& to, const QImage& background, int column, std::span<const PaintedSpan> before,
-                  std::span<const PaintedSpan> after)
+PixelRows pixelRows(QImage& image)
 {
-    const uchar* const source = background.constBits();
-    uchar* const target = to.bits();
-    const qsizetype stride = to.bytesPerLine();
-    const auto pixel = [&](int row) -> QRgb& { return reinterpret_cast<QRgb*>(target + row * stride)[column]; };
-    for (const PaintedSpan& span : before)
-        for (int row = span.top; row <= span.bottom; ++row)
-            pixel(row) = reinterpret_cast<const QRgb*>(source + row * stride)[column];
-    for (const PaintedSpan& span : after)
-        for (int row = span.top; row <= span.bottom; ++row) pixel(row) = span.colour;
+    return {reinterpret_cast<std::uint32_t*>(image.bits()), image.width(), image.bytesPerLine() / 4};
 }
 
 LinearMap scaled(const LinearMap& map, double factor) { return {map.scale * factor, map.offset * factor}; }
@@ -370,6 +359,9 @@ void TGraphM::drawBackground(const Layout& current)
     drawGrid(painter, current);
     drawAxes(painter, current);
     drawAxisLabels(painter, current);
+    painter.end();
+    const PixelClip clip = frameClip(current);
+    curvePixels_.setBackground(pixelRows(background_), clip.top, clip.bottom);
 }
 
 // The curves over the background, in curve order. Where frame_ holds the
@@ -391,11 +383,13 @@ void TGraphM::drawCurves(const PlotMapping& mapping)
         layers_.push_back({picture.line, colour});
         if (details_) layers_.push_back({picture.markers, colour});
     }
-    next_.assign(frame_.width(), layers_);
-    if (frameKnown_ && !anyWide) redrawChangedColumns();
-    else redrawFrame(mapping);
-    std::swap(painted_, next_);
+    if (!frameKnown_ || anyWide) {
+        std::memcpy(frame_.bits(), background_.constBits(), static_cast<std::size_t>(frame_.sizeInBytes()));
+        curvePixels_.forget();
+    }
     frameKnown_ = !anyWide;
+    if (anyWide) drawEveryCurve(mapping);
+    else curvePixels_.draw(pixelRows(frame_), layers_);
 }
 
 // A view of no width or height shows no curve (and maps no value to a pixel).
@@ -404,9 +398,9 @@ bool TGraphM::showsCurves() const
     return visibleX_.span() > 0 && visibleY_.span() > 0;
 }
 
-void TGraphM::redrawFrame(const PlotMapping& mapping)
+// Each curve in turn over the background, those of a wider pen by Qt.
+void TGraphM::drawEveryCurve(const PlotMapping& mapping)
 {
-    std::memcpy(frame_.bits(), background_.constBits(), static_cast<std::size_t>(frame_.sizeInBytes()));
     for (int index = 0; showsCurves() && index < curves_.count(); ++index) {
         const TCurve& curve = curves_[index];
         if (curve.ThickLine() > 1) {
@@ -416,15 +410,6 @@ void TGraphM::redrawFrame(const PlotMapping& mapping)
         const CurvePicture& picture = pictures_[static_cast<std::size_t>(index)];
         fillSpans(frame_, picture.line, curve.ColorGraph().rgb());
         if (details_) fillSpans(frame_, picture.markers, curve.ColorGraph().rgb());
-    }
-}
-
-void TGraphM::redrawChangedColumns()
-{
-    for (int column = 0; column < next_.width(); ++column) {
-        const std::span<const PaintedSpan> before = painted_.column(column);
-        const std::span<const PaintedSpan> after = next_.column(column);
-        if (!std::ranges::equal(before, after)) redrawColumn(frame_, background_, column, before, after);
     }
 }
 
@@ -506,12 +491,12 @@ std::pair<std::size_t, std::size_t> TGraphM::drawnStretch(const TCurve& curve) c
 // The plot and its axis pixels, in the frame's pixels.
 PixelClip TGraphM::frameClip(const Layout& current) const
 {
-    const qreal ratio = frame_.devicePixelRatio();
+    const qreal ratio = background_.devicePixelRatio();
     const QRectF plot = current.plot.adjusted(0, 0, 1, 1);
     return {std::max(0, static_cast<int>(std::ceil(plot.left() * ratio - 0.5))),
             std::max(0, static_cast<int>(std::ceil(plot.top() * ratio - 0.5))),
-            std::min(frame_.width(), static_cast<int>(std::ceil(plot.right() * ratio - 0.5))),
-            std::min(frame_.height(), static_cast<int>(std::ceil(plot.bottom() * ratio - 0.5)))};
+            std::min(background_.width(), static_cast<int>(std::ceil(plot.right() * ratio - 0.5))),
+            std::min(background_.height(), static_cast<int>(std::ceil(plot.bottom() * ratio - 0.5)))};
 }
 
 // The drawn stretch as pixel spans: the line, and a square marker at every

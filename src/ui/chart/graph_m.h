@@ -245,8 +245,7 @@ private:
     void drawAxisLabels(QPainter& painter, const Layout& layout) const;
     bool showsCurves() const;
     void drawCurves(const PlotMapping& mapping);
-    void redrawFrame(const PlotMapping& mapping);
-    void redrawChangedColumns();
+    void drawEveryCurve(const PlotMapping& mapping);
     void drawWideCurve(const TCurve& curve, const PlotMapping& mapping);
     std::pair<std::size_t, std::size_t> drawnStretch(const TCurve& curve) const;
     PixelClip frameClip(const Layout& layout) const;
@@ -270,9 +269,8 @@ private:
     std::optional<BackgroundKey> backgroundKey_;
     QImage background_;                     // colour, grid, axes and labels
     QImage frame_;                          // the background and the curves of the last paint
-    PaintedColumns painted_;                // the curves' pixels in frame_
-    bool frameKnown_ = false;               // painted_ holds every pixel that differs from the background
-    PaintedColumns next_;                   // the curves' pixels of the paint under way
+    SpanFrame curvePixels_;                 // the curves' pixels in frame_
+    bool frameKnown_ = false;               // curvePixels_ holds every pixel that differs from the background
     std::vector<SpanLayer> layers_;         // reused by every paint
     std::array<CurvePicture, TCurves::Count> pictures_;
     std::vector<PixelVertex> vertices_;     // reused by every paint

@@ -48,8 +48,8 @@ Pixels polyline(const std::vector<PixelVertex>& vertices, const PixelClip& clip)
 
 std::vector<PixelVertex> vertices(std::vector<double> xs, std::vector<double> ys, LinearMap toX = {}, LinearMap toY = {})
 {
-    std::vector<PixelVertex> out;
-    appendPixelVertices(xs, 0, ys, toX, toY, out);
+    std::vector<PixelVertex> out(xs.size());
+    pixelVertices(xs, 0, ys, toX, toY, out);
     return out;
 }
 
@@ -62,17 +62,16 @@ TEST(PixelVertices, ColumnIsTheWholePartAndRowRoundsHalfUp)
 
 TEST(PixelVertices, MappedShiftedAndKeptWithinReach)
 {
-    std::vector<PixelVertex> out;
+    std::vector<PixelVertex> out(2);
     const std::vector<double> xs{10, 11};
     const std::vector<double> ys{40, 1e300};
-    appendPixelVertices(xs, -10, ys, {2, 5}, {-3, 200}, out);  // x: (x - 10) * 2 + 5, y: 200 - 3y
+    pixelVertices(xs, -10, ys, {2, 5}, {-3, 200}, out);  // x: (x - 10) * 2 + 5, y: 200 - 3y
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0], (PixelVertex{5, 80}));
     EXPECT_EQ(out[1], (PixelVertex{7, -static_cast<int>(FarthestPixel)}));
 
-    out.clear();
     const std::vector<double> odd{std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()};
-    appendPixelVertices(odd, 0, odd, {}, {}, out);
+    pixelVertices(odd, 0, odd, {}, {}, out);
     for (const PixelVertex& vertex : out) {
         EXPECT_LE(std::abs(vertex.column), FarthestPixel);
         EXPECT_LE(std::abs(vertex.row), FarthestPixel + 1);
@@ -164,9 +163,8 @@ TEST(PixelVertices, TwoAtATimeAsOneAtATime)
         std::vector<double> xs(offset, 0.0);
         xs.insert(xs.end(), values.begin(), values.end());
         std::vector<double> ys(xs.rbegin(), xs.rend());
-        std::vector<PixelVertex> out;
-        appendPixelVertices(xs, 0.25, ys, {2, -0.5}, {-1, 0.25}, out);  // x: (x + 0.25) * 2 - 0.5, y: 0.25 - y
-        ASSERT_EQ(out.size(), xs.size());
+        std::vector<PixelVertex> out(xs.size());
+        pixelVertices(xs, 0.25, ys, {2, -0.5}, {-1, 0.25}, out);  // x: (x + 0.25) * 2 - 0.5, y: 0.25 - y
         for (std::size_t i = 0; i < xs.size(); ++i) {
             EXPECT_EQ(out[i].column, expected((xs[i] + 0.25) * 2 - 0.5)) << xs[i];
             EXPECT_EQ(out[i].row, expected((0.25 - ys[i]) + 0.5)) << ys[i];

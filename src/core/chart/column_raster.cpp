@@ -34,7 +34,7 @@ __m128i floorWithinReach(__m128d value)
 }
 #endif
 
-void appendClipped(long long column, long long top, long long bottom, const PixelClip& clip,
+inline void appendClipped(long long column, long long top, long long bottom, const PixelClip& clip,
                    std::vector<ColumnSpan>& out)
 {
     if (column < clip.left || column >= clip.right) return;
@@ -112,12 +112,10 @@ bool endsOnly(PixelVertex a, PixelVertex b)
 
 }  // namespace
 
-void appendPixelVertices(std::span<const double> xs, double xShift, std::span<const double> ys,
-                         const LinearMap& toPixelX, const LinearMap& toPixelY, std::vector<PixelVertex>& out)
+void pixelVertices(std::span<const double> xs, double xShift, std::span<const double> ys, const LinearMap& toPixelX,
+                   const LinearMap& toPixelY, std::span<PixelVertex> out)
 {
-    const std::size_t start = out.size();
-    out.resize(start + xs.size());
-    PixelVertex* const vertices = out.data() + start;
+    PixelVertex* const vertices = out.data();
     std::size_t i = 0;
 #if defined(__SSE2__)
     // Two points at a time, with the same arithmetic as the one at a time below.

@@ -34,11 +34,12 @@ struct PixelVertex {
 // this distance.
 inline constexpr double FarthestPixel = 1 << 29;
 
-// Appends the vertices of the points (xs[i] + xShift, ys[i]), mapped to
-// device pixels by toPixelX and toPixelY: each the pixel that holds the
-// position, its column the whole part of x, its row y rounded (half up).
-void appendPixelVertices(std::span<const double> xs, double xShift, std::span<const double> ys,
-                         const LinearMap& toPixelX, const LinearMap& toPixelY, std::vector<PixelVertex>& out);
+// out[i] := the vertex of the point (xs[i] + xShift, ys[i]), mapped to
+// device pixels by toPixelX and toPixelY: the pixel that holds the position,
+// its column the whole part of x, its row y rounded (half up). `out` holds
+// as many vertices as there are points.
+void pixelVertices(std::span<const double> xs, double xShift, std::span<const double> ys, const LinearMap& toPixelX,
+                   const LinearMap& toPixelY, std::span<PixelVertex> out);
 
 // Rows top...bottom (both included) of one pixel column.
 struct ColumnSpan {

@@ -518,22 +518,23 @@ void TGraphM::updatePicture(const TCurve& curve, CurvePicture& picture, const Pl
     const auto [first, end] = drawnStretch(curve);
     if (end < first + 2) return;  // a single point draws nothing, not even a marker
     clearUpperVectorHalves();
-    vertices_.clear();
+    const std::size_t count = end - first;
+    if (vertices_.size() < count) vertices_.resize(count);  // only grows: filled once, not at every paint
+    const std::span<PixelVertex> vertices(vertices_.data(), count);
     const std::size_t stored = curve.first_ + first;
-    const std::span<const double> xs(curve.x_.data() + stored, end - first);
-    const std::span<const double> ys(curve.y_.data() + stored, end - first);
-    appendPixelVertices(xs, curve.xShift_, ys, scaled(mapping.xToPixel(), ratio), scaled(mapping.yToPixel(), ratio),
-                        vertices_);
+    const std::span<const double> xs(curve.x_.data() + stored, count);
+    const std::span<const double> ys(curve.y_.data() + stored, count);
+    pixelVertices(xs, curve.xShift_, ys, scaled(mapping.xToPixel(), ratio), scaled(mapping.yToPixel(), ratio), vertices);
     const PixelClip clip = frameClip(layout());
     if (thinning_) {
-        appendPolylineSpans(vertices_, clip, picture.line);
+        appendPolylineSpans(vertices, clip, picture.line);
     } else {
-        for (std::size_t i = 1; i < vertices_.size(); ++i) appendSegmentSpans(vertices_[i - 1], vertices_[i], clip, picture.line);
+        for (std::size_t i = 1; i < count; ++i) appendSegmentSpans(vertices[i - 1], vertices[i], clip, picture.line);
     }
     if (!details_) return;
     const int size = std::max(1, static_cast<int>(std::lround(kMarkerSize * ratio)));
-    for (std::size_t i = 0; i < vertices_.size(); ++i)
-        if (i == 0 || !(vertices_[i] == vertices_[i - 1])) appendSquareSpans(vertices_[i], size, clip, picture.markers);
+    for (std::size_t i = 0; i < count; ++i)
+        if (i == 0 || !(vertices[i] == vertices[i - 1])) appendSquareSpans(vertices[i], size, clip, picture.markers);
 }
 
 // --- TGraphM: events -------------------------------------------------------------

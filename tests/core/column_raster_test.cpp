@@ -217,6 +217,7 @@ TEST(SpanFrame, EachDrawLeavesTheBackgroundAndItsSpans)
     constexpr int height = 24;
     constexpr int top = 2;  // rows top...bottom - 1 may hold spans
     constexpr int bottom = 21;
+    constexpr PixelClip clip{0, top, width, bottom};
     std::vector<std::uint32_t> background(width * height);
     const auto paintBackground = [&](std::uint32_t colour) {
         for (int row = 0; row < height; ++row)
@@ -227,7 +228,7 @@ TEST(SpanFrame, EachDrawLeavesTheBackgroundAndItsSpans)
     paintBackground(0xffffff);
     std::vector<std::uint32_t> frame = background;
     SpanFrame drawn;
-    drawn.setBackground({background.data(), width, width}, top, bottom);
+    drawn.setBackground({background.data(), width, width}, clip);
 
     std::mt19937 random(11);
     std::vector<std::vector<ColumnSpan>> spans(3);
@@ -235,7 +236,7 @@ TEST(SpanFrame, EachDrawLeavesTheBackgroundAndItsSpans)
         if (step == 20) {  // a new background: the frame is made from it anew
             paintBackground(0x203040);
             frame = background;
-            drawn.setBackground({background.data(), width, width}, top, bottom);
+            drawn.setBackground({background.data(), width, width}, clip);
         } else if (step == 40) {  // the frame made from the background anew
             frame = background;
             drawn.forget();

@@ -184,30 +184,16 @@ void PaintedColumns::assign(int width, std::span<const SpanLayer> layers)
     starts_[0] = 0;
 }
 
-void SpanFrame::setBackground(const PixelRows& background, int top, int bottom)
+void SpanFrame::setBackground(const PixelRows& background, const PixelClip& clip)
 {
-    top_ = top;
-    rows_ = static_cast<std::size_t>(std::max(0, bottom - top));
-    const auto width = static_cast<std::size_t>(background.width);
-    // A column starts a run where it differs from the one on its left.
-    std::vector<char> startsRun(width, 0);
-    if (width > 0) startsRun[0] = 1;
-    for (int row = top; row < bottom; ++row) {
+    top_ = clip.top;
+    sourceRows_.clear();
+    const std::uint32_t* source = nullptr;
+    for (int row = clip.top; row < clip.bottom; ++row) {
         const std::uint32_t* const line = background.pixels + row * background.rowPitch;
-        for (std::size_t column = 1; column < width; ++column) startsRun[column] |= line[column] != line[column - 1];
+        if (!source || !std::equal(line + clip.left, line + clip.right, source + clip.left)) source = line;
+        sourceRows_.push_back(source);
     }
-    runOfColumn_.resize(width);
-    std::vector<std::size_t> firstColumns;
-    for (std::size_t column = 0; column < width; ++column) {
-        if (startsRun[column]) firstColumns.push_back(column);
-        runOfColumn_[column] = static_cast<int>(firstColumns.size()) - 1;
-    }
-    runPixels_.resize(firstColumns.size() * rows_);
-    for (std::size_t run = 0; run < firstColumns.size(); ++run)
-        for (std::size_t row = 0; row < rows_; ++row)
-            runPixels_[run * rows_ + row] =
-                background.pixels[(top + static_cast<std::ptrdiff_t>(row)) * background.rowPitch +
-                                  static_cast<std::ptrdiff_t>(firstColumns[run])];
     forget();
 }
 

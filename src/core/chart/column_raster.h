@@ -113,14 +113,15 @@ struct PixelRows {
 
 // Spans drawn into a frame over a background: the next frame puts back and
 // draws again only the columns whose spans changed. What it puts back comes
-// from a copy of the background that keeps each run of equal columns once
-// (the plot's columns between two grid lines are alike), small enough to
-// stay in the processor's cache where the background would not.
+// from the background, each run of equal rows read from its first row (the
+// plot's rows between two grid lines are alike): the few rows read stay in
+// the processor's cache, where the whole background would not.
 class SpanFrame {
 public:
-    // The background of rows top...bottom - 1, which hold every span drawn
-    // from now on; the frame holds it alone.
-    void setBackground(const PixelRows& background, int top, int bottom);
+    // The background of `clip`, which holds every span drawn from now on;
+    // the frame holds the background alone. The background's pixels must
+    // stay as they are while it is drawn over.
+    void setBackground(const PixelRows& background, const PixelClip& clip);
     // The frame holds the background alone again.
     void forget();
     // Draws `layers`, first to last, into `frame`, which holds the
@@ -131,14 +132,11 @@ public:
 private:
     std::uint32_t background(int column, int row) const
     {
-        return runPixels_[static_cast<std::size_t>(runOfColumn_[static_cast<std::size_t>(column)]) * rows_ +
-                          static_cast<std::size_t>(row - top_)];
+        return sourceRows_[static_cast<std::size_t>(row - top_)][column];
     }
 
     int top_ = 0;
-    std::size_t rows_ = 0;
-    std::vector<int> runOfColumn_;
-    std::vector<std::uint32_t> runPixels_;  // a run's rows, top to bottom, one run after another
+    std::vector<const std::uint32_t*> sourceRows_;  // for each row of the clip, the first of its run
     PaintedColumns drawn_;
     PaintedColumns next_;
 };

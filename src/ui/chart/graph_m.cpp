@@ -351,7 +351,8 @@ void TGraphM::prepareFrame(const Layout& current, qreal pixelRatio)
 // The background colour, the grid, the axes and their labels.
 void TGraphM::drawBackground(const Layout& current)
 {
-    background_ = QImage(backgroundKey_->pixels, QImage::Format_RGB32);
+    if (background_.size() != backgroundKey_->pixels)  // else drawn over: no new memory to fault in
+        background_ = QImage(backgroundKey_->pixels, QImage::Format_RGB32);
     background_.setDevicePixelRatio(backgroundKey_->pixelRatio);
     QPainter painter(&background_);
     painter.setFont(font());
@@ -360,8 +361,7 @@ void TGraphM::drawBackground(const Layout& current)
     drawAxes(painter, current);
     drawAxisLabels(painter, current);
     painter.end();
-    const PixelClip clip = frameClip(current);
-    curvePixels_.setBackground(pixelRows(background_), clip.top, clip.bottom);
+    curvePixels_.setBackground(pixelRows(background_), frameClip(current));
 }
 
 // The curves over the background, in curve order. Where frame_ holds the

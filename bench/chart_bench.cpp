@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Chart costs on the GUI thread: a rebuild of the longest window and its
 // paint, the repaint of an unchanged chart (the crosshair's), a paint after
-// a zoom step and the pixel conversion of every mouse move. chart_peer_bench sets the same work against
-// QCustomPlot.
+// a zoom step and the pixel conversion of every mouse move. chart_peer_bench
+// sets the same work against QCustomPlot.
 
 #include "chart_fixture.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Chart costs on the GUI thread: a rebuild of the longest window and its
-// paint, the repaint of an unchanged chart (the crosshair's) and the pixel
-// conversion of every mouse move. chart_peer_bench sets the same work against
-// QCustomPlot.
+// paint, the repaint of an unchanged chart (the crosshair's), a paint after
+// a zoom step and the pixel conversion of every mouse move. chart_peer_bench
+// sets the same work against QCustomPlot.
 
 #include "chart_fixture.h"
 
@@ -48,6 +48,23 @@ void BM_RenderUnchanged(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RenderUnchanged)->Unit(benchmark::kMicrosecond);
+
+// A paint after the view changed (a zoom step, a pan): the background is
+// drawn anew and every curve with it.
+void BM_ZoomAndRender(benchmark::State& state)
+{
+    TGraphM chart;
+    setUp(chart, chartSize(state));
+    refill(chart, kLongestWindow);
+    QImage image(chart.size(), QImage::Format_RGB32);
+    int step = 0;
+    for (auto _ : state) {
+        chart.setNewScale(++step % 2 ? 200 : 210);
+        chart.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_ZoomAndRender)->Apply(atChartSizes)->Unit(benchmark::kMicrosecond);
 
 void BM_PixelToValue(benchmark::State& state)
 {

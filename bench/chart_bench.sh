@@ -39,13 +39,23 @@ run chart_bench
 echo "== chart_peer_bench (CPU time, medians of $repetitions)"
 peer=$(run chart_peer_bench)
 echo "$peer"
-# Ratios of the CPU-time medians of this one run: the chart's time over QCustomPlot's.
+# Ratios of the CPU-time medians of this one run: the chart's time over
+# QCustomPlot's, at each size chart_peer_bench runs at.
 echo "$peer" | awk '
-  /_median/ { name = $1; sub(/_median$/, "", name); cpu[name] = $4 }
+  /_median/ {
+    name = $1; sub(/_median$/, "", name)
+    match(name, /\/width:[0-9]+\/height:[0-9]+/)
+    size = substr(name, RSTART + 7, RLENGTH - 7); sub(/\/height:/, "x", size)
+    cpu[substr(name, 1, RSTART - 1) substr(name, RSTART + RLENGTH), size] = $4
+  }
   END {
-    printf "refill + paint:          %.2f of QCustomPlot (toPixmap), %.2f of QCustomPlot (replot + render)\n",
-      cpu["BM_TGraphM_RefillAndRender"] / cpu["BM_QCustomPlot_RefillAndRender/adaptiveSampling:1"],
-      cpu["BM_TGraphM_RefillAndRender"] / cpu["BM_QCustomPlot_RefillReplotAndRender"]
-    printf "one point added + paint: %.2f of QCustomPlot\n",
-      cpu["BM_TGraphM_AddPointAndRender"] / cpu["BM_QCustomPlot_AddPointAndRender"]
+    split("800x400 1920x1080", sizes, " ")
+    for (i = 1; i <= 2; ++i) {
+      s = sizes[i]
+      printf "%s refill + paint:          %.2f of QCustomPlot (toPixmap), %.2f of QCustomPlot (replot + render)\n", s,
+        cpu["BM_TGraphM_RefillAndRender", s] / cpu["BM_QCustomPlot_RefillAndRender/adaptiveSampling:1", s],
+        cpu["BM_TGraphM_RefillAndRender", s] / cpu["BM_QCustomPlot_RefillReplotAndRender", s]
+      printf "%s one point added + paint: %.2f of QCustomPlot\n", s,
+        cpu["BM_TGraphM_AddPointAndRender", s] / cpu["BM_QCustomPlot_AddPointAndRender", s]
+    }
   }'

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The chart benchmarks' common ground: an 800 x 400 chart over the longest
-// window (5 050 samples), five curves filled the way RebuildChart fills them,
-// from samples computed once so that the loops measure the chart, not the sine.
+// The chart benchmarks' common ground: a chart of 800 x 400 (or of the size a
+// benchmark's arguments give) over the longest window (5 050 samples), five
+// curves filled the way RebuildChart fills them, from samples computed once so
+// that the loops measure the chart, not the sine.
 
 #include "ui/chart/graph_m.h"
 
 #include <QImage>
+#include <QSize>
 
 #include <benchmark/benchmark.h>
 
@@ -18,8 +20,7 @@ namespace chart_fixture {
 constexpr int kLongestWindow = 5050;
 constexpr int kCurveCount = 5;
 constexpr int kRebuiltCurves[kCurveCount] = {0, 1, 2, 3, 6};
-constexpr int kWidth = 800;
-constexpr int kHeight = 400;
+inline const QSize kDesignSize(800, 400);
 inline const QColor kCurveColours[kCurveCount] = {Qt::black, Qt::red, Qt::blue, Qt::darkGreen, QColor(200, 100, 0)};
 
 // A slow sine; the window ending at sample `newest` starts at window(newest)[0].
@@ -45,10 +46,23 @@ inline const Samples& samples()
 // Curve `curve` of a window at window position d.
 inline double sampleAt(const double* window, int curve, int d) { return window[d] + curve * 0.4; }
 
-// The chart as the main window sets it up, the value range 30...45.
-inline void setUp(incubator::TGraphM& chart)
+// The sizes the side-by-side benchmarks run at: the window's design size and
+// a chart filling a full HD screen. Arguments "width" and "height".
+inline void atChartSizes(benchmark::internal::Benchmark* benchmark)
 {
-    chart.resize(kWidth, kHeight);
+    benchmark->ArgNames({"width", "height"})->Args({800, 400})->Args({1920, 1080});
+}
+
+// The size a benchmark registered with atChartSizes runs at.
+inline QSize chartSize(const benchmark::State& state)
+{
+    return {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+}
+
+// The chart as the main window sets it up, the value range 30...45.
+inline void setUp(incubator::TGraphM& chart, QSize size = kDesignSize)
+{
+    chart.resize(size);
     chart.setMaxXValue(kLongestWindow);
     chart.setMinYValue(30);
     chart.setMaxYValue(45);
@@ -90,10 +104,11 @@ inline void slide(incubator::TGraphM& chart, long long newest)
 // line on, by a refill or by a slide, and paints it into an image.
 enum class Rebuild { Refill, Slide };
 
-inline void timeRebuildAndRender(benchmark::State& state, Rebuild rebuild, bool details = false)
+inline void timeRebuildAndRender(benchmark::State& state, Rebuild rebuild, bool details = false,
+                                 QSize size = kDesignSize)
 {
     incubator::TGraphM chart;
-    setUp(chart);
+    setUp(chart, size);
     chart.setDetails(details);
     QImage image(chart.size(), QImage::Format_RGB32);
     long long newest = kLongestWindow;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -35,9 +36,12 @@ protected:
     }
 };
 
+// The chart's pixels: device pixels where the screen has more than one a
+// pixel (QT_SCALE_FACTOR).
 QImage rendered(TGraphM& chart)
 {
-    QImage image(chart.size(), QImage::Format_RGB32);
+    QImage image(chart.size() * chart.devicePixelRatioF(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(chart.devicePixelRatioF());
     chart.render(&image);
     return image;
 }
@@ -118,7 +122,8 @@ int pixelsApart(const QImage& image, const QImage& other, QRgb colour)
 const QRgb kFixtureColours[] = {0xff0000ff, 0xffff0000, 0xff00a000, 0xffa000a0, 0xff00a0a0};
 constexpr int kFixtureCurves[] = {0, 1, 2, 3, 6};
 
-void fillSpikesAndGaps(TGraphM& chart)
+// The first `points` positions of the fixture.
+void fillSpikesAndGaps(TGraphM& chart, int points = 5050)
 {
     chart.resize(800, 400);
     chart.setMaxXValue(5050);
@@ -132,7 +137,7 @@ void fillSpikesAndGaps(TGraphM& chart)
         auto& curve = curves[kFixtureCurves[i]];
         curve.clear();
         curve.setColorGraph(QColor::fromRgb(kFixtureColours[i]));
-        for (int d = 0; d < 5050; ++d) {
+        for (int d = 0; d < points; ++d) {
             if (d % 997 == 13 * i || (d > 2000 + 40 * i && d < 2003 + 40 * i)) continue;  // empty lines
             double y = 31 + 2.5 * i + std::sin(d * 0.013 * (i + 1)) + 0.05 * ((d * 7919 + i) % 11);
             if (d % 409 == 7 * i + 3) y += i % 2 ? 6 : -6;  // one-sample spikes
@@ -140,6 +145,50 @@ void fillSpikesAndGaps(TGraphM& chart)
             curve.append(d, y);
         }
     }
+    curves.EndUpdate();
+}
+
+// A point one position after the last of each fixture curve.
+void addPoint(TGraphM& chart)
+{
+    for (int i = 0; i < 5; ++i) {
+        auto& curve = chart.Curves()[kFixtureCurves[i]];
+        const double x = curve.x(curve.pointCount() - 1) + 1;
+        curve.append(x, 32 + 2.5 * i + std::sin(x * 0.05));
+    }
+}
+
+// The window moved on by one position: every point one to the left, the
+// first out, a new one where the last was.
+void slide(TGraphM& chart)
+{
+    for (int i = 0; i < 5; ++i) {
+        auto& curve = chart.Curves()[kFixtureCurves[i]];
+        const double x = curve.x(curve.pointCount() - 1);
+        curve.shiftX(-1);
+        curve.dropBefore(0);
+        curve.append(x, 32 + 2.5 * i + std::cos(x * 0.07));
+    }
+}
+
+void drag(TGraphM& chart, QPointF from, QPointF to)
+{
+    sendMouse(chart, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(chart, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    sendMouse(chart, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+// The crosshair as the window draws it: two two-point curves through (x, y).
+void crosshair(TGraphM& chart, double x, double y)
+{
+    auto& curves = chart.Curves();
+    curves.BeginUpdate();
+    curves[4].clear();
+    curves[5].clear();
+    curves[4].append(x, 0);
+    curves[4].append(x, chart.MaxYValue());
+    curves[5].append(0, y);
+    curves[5].append(chart.MaxXValue(), y);
     curves.EndUpdate();
 }
 
@@ -174,6 +223,7 @@ private slots:
     void curvesStayWhereQtDrewThem();
     void shiftedCurvesDrawLikeRefilledOnes();
     void widerPenDrawsWiderLines();
+    void paintsAfterChangesMatchFirstPaints();
 
 private:
     std::unique_ptr<TGraphM> chart_;
@@ -536,6 +586,54 @@ void GraphMTest::widerPenDrawsWiderLines()
     const int thin = pixelsOfColour(rendered(*chart_), kRed);
     curve.setThickLine(3);
     QVERIFY(pixelsOfColour(rendered(*chart_), kRed) > 2 * thin);
+}
+
+// A chart painted after each change, which redraws only what changed since
+// its last paint, shows the same pixels as a new chart given the same
+// changes and painted once.
+void GraphMTest::paintsAfterChangesMatchFirstPaints()
+{
+    using Change = std::function<void(TGraphM&)>;
+    const std::vector<std::pair<const char*, Change>> changes{
+        {"a point added within the view", addPoint},
+        {"three points added before a paint", [](TGraphM& c) { addPoint(c), addPoint(c), addPoint(c); }},
+        {"the view slides", slide},
+        {"a curve's colour", [](TGraphM& c) { c.Curves()[1].setColorGraph(Qt::magenta); }},
+        {"the background colour", [](TGraphM& c) { c.setColor(QColor(255, 240, 200)); }},
+        {"the grid colour", [](TGraphM& c) { c.setColorGrid(Qt::darkCyan); }},
+        {"markers", [](TGraphM& c) { c.setDetails(true); }},
+        {"a slide with markers", slide},
+        {"no markers", [](TGraphM& c) { c.setDetails(false); }},
+        {"zoomed in", [](TGraphM& c) { c.setNewScale(400); }},
+        {"a slide zoomed in", slide},
+        {"panned", [](TGraphM& c) { drag(c, plotPoint(c, 0.5, 0.5), plotPoint(c, 0.2, 0.3)); }},
+        {"zoomed out", [](TGraphM& c) { c.setNewScale(100); }},
+        {"every segment on its own", [](TGraphM& c) { c.setThinning(false); }},
+        {"a slide, every segment on its own", slide},
+        {"columns from their extremes", [](TGraphM& c) { c.setThinning(true); }},
+        {"resized", [](TGraphM& c) { c.resize(640, 330); }},
+        {"a slide after the resize", slide},
+        {"a wider pen", [](TGraphM& c) { c.Curves()[2].setThickLine(2); }},
+        {"a slide with a wider pen", slide},
+        {"a one-pixel pen again", [](TGraphM& c) { c.Curves()[2].setThickLine(1); }},
+        {"the crosshair", [](TGraphM& c) { crosshair(c, 1200, 36); }},
+        {"the crosshair moved", [](TGraphM& c) { crosshair(c, 1201, 38.5); }},
+        {"a slide under the crosshair", slide},
+        {"a curve emptied", [](TGraphM& c) { c.Curves()[0].clear(); }},
+        {"a larger font", [](TGraphM& c) { c.setFont(QFont(c.font().family(), 14)); }},
+        {"a new value range", [](TGraphM& c) { c.setMaxYValue(60); }},
+    };
+    TGraphM painted;
+    fillSpikesAndGaps(painted, 4000);  // room left to add points in the view
+    rendered(painted);
+    for (std::size_t count = 1; count <= changes.size(); ++count) {
+        const auto& [name, change] = changes[count - 1];
+        change(painted);
+        TGraphM fresh;
+        fillSpikesAndGaps(fresh, 4000);
+        for (std::size_t i = 0; i < count; ++i) changes[i].second(fresh);
+        QVERIFY2(rendered(painted) == rendered(fresh), name);
+    }
 }
 
 QTEST_MAIN(GraphMTest)

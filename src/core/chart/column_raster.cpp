@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace incubator {
 namespace {
 
@@ -18,7 +22,19 @@ int floorWithinReach(double value)
     return truncated - (value < truncated ? 1 : 0);
 }
 
-void appendClipped(long long column, long long top, long long bottom, const PixelClip& clip,
+#if defined(__SSE2__)
+// floorWithinReach of two values at once, the whole numbers in the low half.
+__m128i floorWithinReach(__m128d value)
+{
+    value = _mm_min_pd(value, _mm_set1_pd(FarthestPixel));  // not a number becomes FarthestPixel
+    value = _mm_max_pd(value, _mm_set1_pd(-FarthestPixel));
+    const __m128i truncated = _mm_cvttpd_epi32(value);
+    const __m128d above = _mm_cmplt_pd(value, _mm_cvtepi32_pd(truncated));  // all ones: truncated one too high
+    return _mm_add_epi32(truncated, _mm_shuffle_epi32(_mm_castpd_si128(above), _MM_SHUFFLE(3, 3, 2, 0)));
+}
+#endif
+
+inline void appendClipped(long long column, long long top, long long bottom, const PixelClip& clip,
                    std::vector<ColumnSpan>& out)
 {
     if (column < clip.left || column >= clip.right) return;
@@ -96,13 +112,27 @@ bool endsOnly(PixelVertex a, PixelVertex b)
 
 }  // namespace
 
-void appendPixelVertices(std::span<const double> xs, double xShift, std::span<const double> ys,
-                         const LinearMap& toPixelX, const LinearMap& toPixelY, std::vector<PixelVertex>& out)
+void pixelVertices(std::span<const double> xs, double xShift, std::span<const double> ys, const LinearMap& toPixelX,
+                   const LinearMap& toPixelY, std::span<PixelVertex> out)
 {
-    const std::size_t start = out.size();
-    out.resize(start + xs.size());
-    PixelVertex* const vertices = out.data() + start;
-    for (std::size_t i = 0; i < xs.size(); ++i)
+    PixelVertex* const vertices = out.data();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Two points at a time, with the same arithmetic as the one at a time below.
+    const __m128d shift = _mm_set1_pd(xShift);
+    const __m128d xScale = _mm_set1_pd(toPixelX.scale);
+    const __m128d xOffset = _mm_set1_pd(toPixelX.offset);
+    const __m128d yScale = _mm_set1_pd(toPixelY.scale);
+    const __m128d yOffset = _mm_set1_pd(toPixelY.offset);
+    const __m128d half = _mm_set1_pd(0.5);
+    for (; i + 2 <= xs.size(); i += 2) {
+        const __m128d x = _mm_add_pd(_mm_mul_pd(_mm_add_pd(_mm_loadu_pd(&xs[i]), shift), xScale), xOffset);
+        const __m128d y = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_loadu_pd(&ys[i]), yScale), yOffset), half);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(vertices + i),
+                         _mm_unpacklo_epi32(floorWithinReach(x), floorWithinReach(y)));
+    }
+#endif
+    for (; i < xs.size(); ++i)
         vertices[i] = {floorWithinReach(toPixelX(xs[i] + xShift)), floorWithinReach(toPixelY(ys[i]) + 0.5)};
 }
 
@@ -134,6 +164,59 @@ void appendPolylineSpans(std::span<const PixelVertex> vertices, const PixelClip&
             appendSegmentSpans(vertices[end - 1], vertices[end], clip, out);
         first = end;
     }
+}
+
+// A counting sort by column: one pass counts each column's spans, one puts
+// them in place, keeping their order.
+void PaintedColumns::assign(int width, std::span<const SpanLayer> layers)
+{
+    width_ = width;
+    starts_.assign(static_cast<std::size_t>(width) + 1, 0);
+    for (const SpanLayer& layer : layers)
+        for (const ColumnSpan& span : layer.spans) ++starts_[static_cast<std::size_t>(span.column) + 1];
+    for (std::size_t column = 1; column < starts_.size(); ++column) starts_[column] += starts_[column - 1];
+    spans_.resize(starts_.back());
+    for (const SpanLayer& layer : layers)
+        for (const ColumnSpan& span : layer.spans)
+            spans_[starts_[static_cast<std::size_t>(span.column)]++] = {span.top, span.bottom, layer.colour};
+    // Each start has moved on to the next column's: move them back.
+    for (std::size_t column = starts_.size() - 1; column > 0; --column) starts_[column] = starts_[column - 1];
+    starts_[0] = 0;
+}
+
+void SpanFrame::setBackground(const PixelRows& background, const PixelClip& clip)
+{
+    top_ = clip.top;
+    sourceRows_.clear();
+    const std::uint32_t* source = nullptr;
+    for (int row = clip.top; row < clip.bottom; ++row) {
+        const std::uint32_t* const line = background.pixels + row * background.rowPitch;
+        if (!source || !std::equal(line + clip.left, line + clip.right, source + clip.left)) source = line;
+        sourceRows_.push_back(source);
+    }
+    forget();
+}
+
+void SpanFrame::forget()
+{
+    drawn_.assign(0, {});
+}
+
+void SpanFrame::draw(const PixelRows& frame, std::span<const SpanLayer> layers)
+{
+    if (drawn_.width() != frame.width) drawn_.assign(frame.width, {});
+    next_.assign(frame.width, layers);
+    for (int column = 0; column < frame.width; ++column) {
+        const std::span<const PaintedSpan> before = drawn_.column(column);
+        const std::span<const PaintedSpan> after = next_.column(column);
+        if (std::ranges::equal(before, after)) continue;
+        std::uint32_t* const top = frame.pixels + column;
+        for (const PaintedSpan& span : before)
+            for (int row = span.top; row <= span.bottom; ++row) top[row * frame.rowPitch] = background(column, row);
+        for (const PaintedSpan& span : after)
+            for (int row = span.top; row <= span.bottom; ++row) top[row * frame.rowPitch] = span.colour;
+    }
+    std::swap(drawn_, next_);
 }
 
 }  // namespace incubator

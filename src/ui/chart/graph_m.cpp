@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <span>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -58,15 +60,9 @@ void fillSpans(QImage& image, const std::vector<ColumnSpan>& spans, QRgb colour)
         for (int row = span.top; row <= span.bottom; ++row) reinterpret_cast<QRgb*>(bits + row * stride)[span.column] = colour;
 }
 
-void copySpans(const QImage& from, QImage& to, const std::vector<ColumnSpan>& spans)
+PixelRows pixelRows(QImage& image)
 {
-    const uchar* const source = from.constBits();
-    uchar* const target = to.bits();
-    const qsizetype stride = to.bytesPerLine();
-    for (const ColumnSpan& span : spans)
-        for (int row = span.top; row <= span.bottom; ++row)
-            reinterpret_cast<QRgb*>(target + row * stride)[span.column] =
-                reinterpret_cast<const QRgb*>(source + row * stride)[span.column];
+    return {reinterpret_cast<std::uint32_t*>(image.bits()), image.width(), image.bytesPerLine() / 4};
 }
 
 LinearMap scaled(const LinearMap& map, double factor) { return {map.scale * factor, map.offset * factor}; }
@@ -235,7 +231,6 @@ void TGraphM::setColor(const QColor& color)
 {
     if (color == color_) return;
     color_ = color;
-    background_ = QImage();
     update();
 }
 
@@ -243,7 +238,6 @@ void TGraphM::setColorGrid(const QColor& color)
 {
     if (color == colorGrid_) return;
     colorGrid_ = color;
-    background_ = QImage();
     update();
 }
 
@@ -252,7 +246,6 @@ void TGraphM::refreshView()
     visibleX_ = zoomedRange(fullX_, scale_, zoomPointX_);
     visibleY_ = zoomedRange(fullY_, scale_, zoomPointY_);
     layout_.reset();
-    background_ = QImage();
     update();
 }
 
@@ -328,44 +321,96 @@ void TGraphM::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const Layout& current = layout();
-    startFrame(current, painter.device()->devicePixelRatioF());
-    if (visibleX_.span() > 0 && visibleY_.span() > 0) {
-        const PlotMapping mapping = plotMapping();
-        for (int index = 0; index < curves_.count(); ++index)
-            drawCurve(curves_[index], pictures_[static_cast<std::size_t>(index)], mapping);
-    }
+    prepareFrame(current, painter.device()->devicePixelRatioF());
+    drawCurves(plotMapping());
     painter.drawImage(0, 0, frame_);
     drawAxes(painter, current);  // over the curves
     painter.end();
     clearUpperVectorHalves();  // for the code that runs after the paint
 }
 
-// frame_ := the background colour, the grid, the axes and their labels. These
-// are drawn once for the ranges, size, font and colours they show; between
-// paints only the pixels of the curves drawn last time are put back.
-void TGraphM::startFrame(const Layout& current, qreal pixelRatio)
+// The background for the current view, and frame_ the size of it. The
+// background changes only with what its key holds; frame_ keeps the curves
+// of the last paint over it until then.
+void TGraphM::prepareFrame(const Layout& current, qreal pixelRatio)
 {
-    const QSize pixels = (QSizeF(size()) * pixelRatio).toSize();
-    if (background_.size() != pixels || background_.devicePixelRatio() != pixelRatio) background_ = QImage();
-    if (background_.isNull()) {
-        background_ = QImage(pixels, QImage::Format_RGB32);
-        background_.setDevicePixelRatio(pixelRatio);
-        QPainter painter(&background_);
-        painter.setFont(font());
-        painter.fillRect(rect(), color_);
-        drawGrid(painter, current);
-        drawAxes(painter, current);
-        drawAxisLabels(painter, current);
+    const BackgroundKey key{(QSizeF(size()) * pixelRatio).toSize(), pixelRatio, visibleX_, visibleY_,
+                            color_, colorGrid_, font()};
+    if (backgroundKey_ != key) {
+        backgroundKey_ = key;
+        drawBackground(current);
         frameKnown_ = false;
     }
-    if (frameKnown_ && frame_.size() == pixels && frame_.devicePixelRatio() == pixelRatio) {
-        copySpans(background_, frame_, painted_);
-    } else {
-        frame_ = background_.copy();
+    if (frame_.size() != background_.size() || frame_.devicePixelRatio() != pixelRatio) {
+        frame_ = QImage(background_.size(), background_.format());
         frame_.setDevicePixelRatio(pixelRatio);
+        frameKnown_ = false;
     }
-    painted_.clear();
-    frameKnown_ = true;
+}
+
+// The background colour, the grid, the axes and their labels.
+void TGraphM::drawBackground(const Layout& current)
+{
+    if (background_.size() != backgroundKey_->pixels)  // else drawn over: no new memory to fault in
+        background_ = QImage(backgroundKey_->pixels, QImage::Format_RGB32);
+    background_.setDevicePixelRatio(backgroundKey_->pixelRatio);
+    QPainter painter(&background_);
+    painter.setFont(font());
+    painter.fillRect(rect(), color_);
+    drawGrid(painter, current);
+    drawAxes(painter, current);
+    drawAxisLabels(painter, current);
+    painter.end();
+    curvePixels_.setBackground(pixelRows(background_), frameClip(current));
+}
+
+// The curves over the background, in curve order. Where frame_ holds the
+// last paint's curves, only the pixel columns whose spans changed are drawn
+// again; a wider pen, drawn by Qt, has the whole frame drawn anew.
+void TGraphM::drawCurves(const PlotMapping& mapping)
+{
+    layers_.clear();
+    bool anyWide = false;
+    for (int index = 0; showsCurves() && index < curves_.count(); ++index) {
+        const TCurve& curve = curves_[index];
+        if (curve.ThickLine() > 1) {
+            anyWide = true;
+            continue;
+        }
+        CurvePicture& picture = pictures_[static_cast<std::size_t>(index)];
+        updatePicture(curve, picture, mapping);
+        const QRgb colour = curve.ColorGraph().rgb();
+        layers_.push_back({picture.line, colour});
+        if (details_) layers_.push_back({picture.markers, colour});
+    }
+    if (!frameKnown_ || anyWide) {
+        std::memcpy(frame_.bits(), background_.constBits(), static_cast<std::size_t>(frame_.sizeInBytes()));
+        curvePixels_.forget();
+    }
+    frameKnown_ = !anyWide;
+    if (anyWide) drawEveryCurve(mapping);
+    else curvePixels_.draw(pixelRows(frame_), layers_);
+}
+
+// A view of no width or height shows no curve (and maps no value to a pixel).
+bool TGraphM::showsCurves() const
+{
+    return visibleX_.span() > 0 && visibleY_.span() > 0;
+}
+
+// Each curve in turn over the background, those of a wider pen by Qt.
+void TGraphM::drawEveryCurve(const PlotMapping& mapping)
+{
+    for (int index = 0; showsCurves() && index < curves_.count(); ++index) {
+        const TCurve& curve = curves_[index];
+        if (curve.ThickLine() > 1) {
+            drawWideCurve(curve, mapping);
+            continue;
+        }
+        const CurvePicture& picture = pictures_[static_cast<std::size_t>(index)];
+        fillSpans(frame_, picture.line, curve.ColorGraph().rgb());
+        if (details_) fillSpans(frame_, picture.markers, curve.ColorGraph().rgb());
+    }
 }
 
 void TGraphM::drawGrid(QPainter& painter, const Layout& current) const
@@ -420,21 +465,6 @@ void TGraphM::drawAxisLabels(QPainter& painter, const Layout& current) const
     }
 }
 
-void TGraphM::drawCurve(const TCurve& curve, CurvePicture& picture, const PlotMapping& mapping)
-{
-    if (curve.ThickLine() > 1) {
-        drawWideCurve(curve, mapping);
-        return;
-    }
-    updatePicture(curve, picture, mapping);
-    const QRgb colour = curve.ColorGraph().rgb();
-    fillSpans(frame_, picture.line, colour);
-    painted_.insert(painted_.end(), picture.line.begin(), picture.line.end());
-    if (!details_) return;
-    fillSpans(frame_, picture.markers, colour);
-    painted_.insert(painted_.end(), picture.markers.begin(), picture.markers.end());
-}
-
 // A pen wider than a pixel: drawn by Qt, every point of the drawn stretch.
 void TGraphM::drawWideCurve(const TCurve& curve, const PlotMapping& mapping)
 {
@@ -442,7 +472,6 @@ void TGraphM::drawWideCurve(const TCurve& curve, const PlotMapping& mapping)
     if (end < first + 2) return;
     std::vector<QPointF> polyline;
     for (std::size_t i = first; i < end; ++i) polyline.emplace_back(mapping.toPixelX(curve.x(i)), mapping.toPixelY(curve.y(i)));
-    frameKnown_ = false;  // its pixels are Qt's
     QPainter painter(&frame_);
     painter.setClipRect(layout().plot.adjusted(0, 0, 1, 1));
     painter.setPen(thinPen(curve.ColorGraph(), curve.ThickLine()));
@@ -462,12 +491,12 @@ std::pair<std::size_t, std::size_t> TGraphM::drawnStretch(const TCurve& curve) c
 // The plot and its axis pixels, in the frame's pixels.
 PixelClip TGraphM::frameClip(const Layout& current) const
 {
-    const qreal ratio = frame_.devicePixelRatio();
+    const qreal ratio = background_.devicePixelRatio();
     const QRectF plot = current.plot.adjusted(0, 0, 1, 1);
     return {std::max(0, static_cast<int>(std::ceil(plot.left() * ratio - 0.5))),
             std::max(0, static_cast<int>(std::ceil(plot.top() * ratio - 0.5))),
-            std::min(frame_.width(), static_cast<int>(std::ceil(plot.right() * ratio - 0.5))),
-            std::min(frame_.height(), static_cast<int>(std::ceil(plot.bottom() * ratio - 0.5)))};
+            std::min(background_.width(), static_cast<int>(std::ceil(plot.right() * ratio - 0.5))),
+            std::min(background_.height(), static_cast<int>(std::ceil(plot.bottom() * ratio - 0.5)))};
 }
 
 // The drawn stretch as pixel spans: the line, and a square marker at every
@@ -489,22 +518,23 @@ void TGraphM::updatePicture(const TCurve& curve, CurvePicture& picture, const Pl
     const auto [first, end] = drawnStretch(curve);
     if (end < first + 2) return;  // a single point draws nothing, not even a marker
     clearUpperVectorHalves();
-    vertices_.clear();
+    const std::size_t count = end - first;
+    if (vertices_.size() < count) vertices_.resize(count);  // only grows: filled once, not at every paint
+    const std::span<PixelVertex> vertices(vertices_.data(), count);
     const std::size_t stored = curve.first_ + first;
-    const std::span<const double> xs(curve.x_.data() + stored, end - first);
-    const std::span<const double> ys(curve.y_.data() + stored, end - first);
-    appendPixelVertices(xs, curve.xShift_, ys, scaled(mapping.xToPixel(), ratio), scaled(mapping.yToPixel(), ratio),
-                        vertices_);
+    const std::span<const double> xs(curve.x_.data() + stored, count);
+    const std::span<const double> ys(curve.y_.data() + stored, count);
+    pixelVertices(xs, curve.xShift_, ys, scaled(mapping.xToPixel(), ratio), scaled(mapping.yToPixel(), ratio), vertices);
     const PixelClip clip = frameClip(layout());
     if (thinning_) {
-        appendPolylineSpans(vertices_, clip, picture.line);
+        appendPolylineSpans(vertices, clip, picture.line);
     } else {
-        for (std::size_t i = 1; i < vertices_.size(); ++i) appendSegmentSpans(vertices_[i - 1], vertices_[i], clip, picture.line);
+        for (std::size_t i = 1; i < count; ++i) appendSegmentSpans(vertices[i - 1], vertices[i], clip, picture.line);
     }
     if (!details_) return;
     const int size = std::max(1, static_cast<int>(std::lround(kMarkerSize * ratio)));
-    for (std::size_t i = 0; i < vertices_.size(); ++i)
-        if (i == 0 || !(vertices_[i] == vertices_[i - 1])) appendSquareSpans(vertices_[i], size, clip, picture.markers);
+    for (std::size_t i = 0; i < count; ++i)
+        if (i == 0 || !(vertices[i] == vertices[i - 1])) appendSquareSpans(vertices[i], size, clip, picture.markers);
 }
 
 // --- TGraphM: events -------------------------------------------------------------
@@ -513,7 +543,6 @@ void TGraphM::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange) {
         layout_.reset();
-        background_ = QImage();
         update();
     }
     QWidget::changeEvent(event);

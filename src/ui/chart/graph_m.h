@@ -13,6 +13,7 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
@@ -224,11 +225,27 @@ private:
         std::vector<ColumnSpan> markers;
     };
 
-    void startFrame(const Layout& layout, qreal pixelRatio);
+    // What the background shows; it is drawn again when any of it changes.
+    struct BackgroundKey {
+        QSize pixels;
+        qreal pixelRatio = 0;
+        AxisRange x;
+        AxisRange y;
+        QColor color;
+        QColor grid;
+        QFont font;
+
+        bool operator==(const BackgroundKey&) const = default;
+    };
+
+    void prepareFrame(const Layout& layout, qreal pixelRatio);
+    void drawBackground(const Layout& layout);
     void drawGrid(QPainter& painter, const Layout& layout) const;
     void drawAxes(QPainter& painter, const Layout& layout) const;
     void drawAxisLabels(QPainter& painter, const Layout& layout) const;
-    void drawCurve(const TCurve& curve, CurvePicture& picture, const PlotMapping& mapping);
+    bool showsCurves() const;
+    void drawCurves(const PlotMapping& mapping);
+    void drawEveryCurve(const PlotMapping& mapping);
     void drawWideCurve(const TCurve& curve, const PlotMapping& mapping);
     std::pair<std::size_t, std::size_t> drawnStretch(const TCurve& curve) const;
     PixelClip frameClip(const Layout& layout) const;
@@ -249,10 +266,12 @@ private:
     QColor colorGrid_ = QColor(192, 192, 192);
 
     mutable std::optional<Layout> layout_;  // dropped whenever ranges or font change
-    QImage background_;                     // dropped with the layout and by colour changes
+    std::optional<BackgroundKey> backgroundKey_;
+    QImage background_;                     // colour, grid, axes and labels
     QImage frame_;                          // the background and the curves of the last paint
-    std::vector<ColumnSpan> painted_;       // the curves' pixels in frame_
-    bool frameKnown_ = false;               // painted_ holds every pixel that differs from the background
+    SpanFrame curvePixels_;                 // the curves' pixels in frame_
+    bool frameKnown_ = false;               // curvePixels_ holds every pixel that differs from the background
+    std::vector<SpanLayer> layers_;         // reused by every paint
     std::array<CurvePicture, TCurves::Count> pictures_;
     std::vector<PixelVertex> vertices_;     // reused by every paint
 

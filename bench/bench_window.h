@@ -12,11 +12,21 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
 
 namespace incubator {
+
+// The process's resident memory (VmRSS).
+inline long residentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
 
 struct BenchWindow {
     QTemporaryDir dir;

@@ -46,14 +46,6 @@ struct Window : BenchWindow {
     }
 };
 
-long residentKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return 0;
-}
-
 void BM_SampleIntoEmptyHistory(benchmark::State& state)
 {
     Window window;

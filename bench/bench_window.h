@@ -9,13 +9,13 @@
 #include "ui/window/main_window.h"
 
 #include <QApplication>
-#include <QStringList>
 #include <QTemporaryDir>
 
 #include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace incubator {
 
@@ -55,9 +55,7 @@ struct BenchWindow {
     // The history list holding `lines` copies of `line`.
     void fillTo(int lines, const QString& line)
     {
-        QStringList text;
-        for (int i = 0; i < lines; ++i) text << line;
-        memo->setPlainText(text.join(QLatin1Char('\n')));
+        memo->replaceLines(std::vector<std::string>(static_cast<std::size_t>(lines), line.toStdString()));
     }
 };
 

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtMath>
 
 #include <string>
 #include <vector>
@@ -62,6 +63,7 @@ private slots:
     void copiesTheSelectedText();
     void aClickFindsTheLineUnderItWhereverScrolled();
     void drawsEachLineInItsRowEmptyOnesBlank();
+    void theWidestLineDrawnCanBeScrolledIntoSight();
     void followingTheEndPaintsOnlyTheNewRows();
 };
 
@@ -181,6 +183,23 @@ void HistoryMemoTest::drawsEachLineInItsRowEmptyOnesBlank()
     QVERIFY(!inked(1));
     QVERIFY(inked(2));
     QVERIFY(!inked(3));
+}
+
+// The sideways bar reaches the end of the widest line drawn, ASCII or not.
+void HistoryMemoTest::theWidestLineDrawnCanBeScrolledIntoSight()
+{
+    for (const QString& wide : {QString(QStringLiteral("T1=37,5  T2=36,5  T3=33,9  HM=75  OUT=_2__5___  14.12.26 ")).repeated(3),
+                                QStringLiteral("Отметка оператора: ").repeated(6)}) {
+        ShownMemo shown;
+        THistoryMemo& memo = shown.memo;
+        memo.replaceLines({"short", wide.toStdString(), "short"});
+        QApplication::processEvents();
+        const int needed = qCeil(QFontMetricsF(memo.font()).horizontalAdvance(wide)) + 2 * THistoryMemo::textMargin();
+        QVERIFY(needed > memo.viewport()->width());
+        QVERIFY2(qAbs(memo.horizontalScrollBar()->maximum() + memo.viewport()->width() - needed) <= 1,
+                 qPrintable(QStringLiteral("range to %1 px for a line of %2 px")
+                                .arg(memo.horizontalScrollBar()->maximum() + memo.viewport()->width()).arg(needed)));
+    }
 }
 
 // Only the rows the new lines brought are painted; the rest of the picture

@@ -101,7 +101,7 @@ THistoryMemo::THistoryMemo(QWidget* parent)
     // Every row paints its whole width, so scrolling may move the picture
     // instead of painting it anew.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    rowHeight_ = std::max(1, fontMetrics().lineSpacing());
+    measureFont();
 }
 
 void THistoryMemo::installSteadyScrollBars()
@@ -147,13 +147,13 @@ QString THistoryMemo::linesWithCrLf() const { return text(lines_.withCrLf()); }
 void THistoryMemo::replaceLines(const std::vector<std::string>& lines)
 {
     lines_.assign(lines);
-    contentsReplaced(false);
+    contentsReplaced();
 }
 
 void THistoryMemo::clear()
 {
     lines_.clear();
-    contentsReplaced(false);
+    contentsReplaced();
 }
 
 void THistoryMemo::keepNewestLines(int count)
@@ -178,9 +178,9 @@ void THistoryMemo::keepNewestLines(int count)
     emit linesChanged(0);
 }
 
-void THistoryMemo::contentsReplaced(bool modified)
+void THistoryMemo::contentsReplaced()
 {
-    modified_ = modified;
+    modified_ = false;
     anchor_ = caret_ = {};
     widest_ = 0;
     updateScrollRanges();
@@ -214,11 +214,28 @@ void THistoryMemo::updateScrollRanges()
     horizontal->setRange(0, std::max(0, qCeil(widest_) + 2 * kMargin - width));
 }
 
+void THistoryMemo::measureFont()
+{
+    rowHeight_ = std::max(1, fontMetrics().lineSpacing());
+    const QFontMetricsF metrics(font());
+    for (std::size_t c = 0; c < asciiAdvances_.size(); ++c)
+        asciiAdvances_[c] = metrics.horizontalAdvance(QChar(static_cast<char16_t>(c)));
+}
+
 // The sideways range reaches the widest line drawn so far; a line out of
-// sight costs nothing.
+// sight costs nothing. Record lines are ASCII, whose widths are sums of
+// their characters' (the list's font is not shaped), which costs a row's
+// paint less than laying the line out again.
 void THistoryMemo::noteLineWidth(const QString& text)
 {
-    const qreal width = QFontMetricsF(font()).horizontalAdvance(text);
+    qreal width = 0;
+    for (const QChar c : text) {
+        if (c.unicode() >= asciiAdvances_.size()) {
+            width = QFontMetricsF(font()).horizontalAdvance(text);
+            break;
+        }
+        width += asciiAdvances_[c.unicode()];
+    }
     if (width <= widest_) return;
     widest_ = width;
     updateScrollRanges();
@@ -266,11 +283,12 @@ void THistoryMemo::paintEvent(QPaintEvent* event)
     painter.setFont(font());
     const int first = topLine() + std::max(0, (area.top() - kMargin) / rowHeight_);
     const int last = std::min(lineCount() - 1, topLine() + std::max(0, (area.bottom() - kMargin) / rowHeight_));
-    for (int index = first; index <= last; ++index) paintLine(painter, index);
-    if (caretShown_ && lineRect(caret_.line).intersects(area)) paintCaret(painter);
+    const auto selected = selection();
+    for (int index = first; index <= last; ++index) paintLine(painter, index, selected);
+    if (caretShown_ && lineRect(clamped(caret_).line).intersects(area)) paintCaret(painter);
 }
 
-void THistoryMemo::paintLine(QPainter& painter, int index)
+void THistoryMemo::paintLine(QPainter& painter, int index, const std::pair<TextPosition, TextPosition>& selected)
 {
     const QString text = line(index);
     noteLineWidth(text);
@@ -279,7 +297,7 @@ void THistoryMemo::paintLine(QPainter& painter, int index)
     painter.setPen(palette().color(QPalette::Text));
     painter.drawText(origin, text);
 
-    const auto [from, to] = selection();
+    const auto& [from, to] = selected;
     if (index < from.line || index > to.line) return;
     const int start = index == from.line ? from.column : 0;
     const int end = index == to.line ? to.column : static_cast<int>(text.size());
@@ -326,7 +344,7 @@ void THistoryMemo::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() != QEvent::FontChange) return;
-    rowHeight_ = std::max(1, fontMetrics().lineSpacing());
+    measureFont();
     widest_ = 0;
     updateScrollRanges();
     viewport()->update();

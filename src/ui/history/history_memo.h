@@ -14,6 +14,7 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,10 +109,11 @@ protected:
 private:
     void installSteadyScrollBars();
     void append(std::string_view line);
-    // The list's text is new as a whole: caret at the start, nothing scrolled.
-    void contentsReplaced(bool modified);
+    // The list's text is new as a whole: unmodified, caret at the start, nothing scrolled.
+    void contentsReplaced();
 
     // Geometry: rows of equal height under the top margin.
+    void measureFont();
     int topLine() const;
     int fullRows() const;
     void updateScrollRanges();
@@ -120,7 +122,7 @@ private:
     qreal columnX(const QString& text, int column) const;
     int columnAt(const QString& text, qreal x) const;
     TextPosition positionAt(QPoint point) const;
-    void paintLine(QPainter& painter, int index);
+    void paintLine(QPainter& painter, int index, const std::pair<TextPosition, TextPosition>& selected);
     void paintCaret(QPainter& painter);
 
     // Following the end.
@@ -148,6 +150,7 @@ private:
     QBasicTimer caretBlink_;
     bool selecting_ = false;  // the left button is down in the list
     int rowHeight_ = 1;
+    std::array<qreal, 128> asciiAdvances_{};  // of the list's font
     qreal widest_ = 0;  // the widest line drawn since the text was replaced
     // At the link's full rate a few lines come at a time: one scroll for
     // them moves the list's picture once, not once per line.

@@ -171,9 +171,10 @@ void BM_CopyOneChannel(benchmark::State& state)
 }
 BENCHMARK(BM_CopyOneChannel)->Unit(benchmark::kMillisecond);
 
-// The same file loaded `reloads` times into a new window: the resident
-// memory of the process then, which a load must not let grow. Run it alone
-// (--benchmark_filter), so that no earlier benchmark's memory counts.
+// The same file loaded once, five and twenty times into a new window: the
+// resident memory of the process then, which loading again must not let
+// grow. Run each alone (--benchmark_filter), so that no earlier benchmark's
+// memory counts.
 void BM_ResidentAfterLoads(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -185,6 +186,6 @@ void BM_ResidentAfterLoads(benchmark::State& state)
         state.counters["rss_MiB"] = residentKilobytes() / 1024.0;
     }
 }
-BENCHMARK(BM_ResidentAfterLoads)->ArgName("loads")->Arg(1)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResidentAfterLoads)->ArgName("loads")->Arg(1)->Arg(5)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

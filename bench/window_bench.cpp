@@ -32,7 +32,8 @@ struct Window : BenchWindow {
     void removeLastLine()
     {
         const int last = memo->lineCount() - 1;
-        memo->select({last - 1, static_cast<int>(memo->line(last - 1).size())}, {last, static_cast<int>(memo->line(last).size())});
+        const auto end = [this](int line) { return TextPosition{line, static_cast<int>(memo->line(line).size())}; };
+        memo->select(end(last - 1), end(last));
         memo->insertText({});
     }
 

@@ -14,12 +14,13 @@ const char* name(AlarmChannel channel)
     switch (channel) {
     case AlarmChannel::T1: return "T1";
     case AlarmChannel::T2: return "T2";
-    case AlarmChannel::HM: break;
+    case AlarmChannel::HM: return "HM";
+    case AlarmChannel::Turn: break;
     }
-    return "HM";
+    return "TR";
 }
 
-// Runs `ticks` alarm ticks from normal panels. Each tick reads as its three
+// Runs `ticks` alarm ticks from normal panels. Each tick reads as its four
 // steps in order: channel, "b" for a balloon, "!" for a taskbar flash, then
 // the panel's colour (R red, N normal).
 std::vector<std::string> run(const AlarmLatch& latch, const AlarmEnables& enables, int ticks)
@@ -48,19 +49,23 @@ TEST(AlarmRules, TicksOverTheLatchesAndEnables)
         AlarmEnables enables;
         std::vector<std::string> ticks;
     } const cases[] = {
-        {"quiet: every panel stays normal", {}, all, {"HM:N T2:N T1:N", "HM:N T2:N T1:N"}},
+        {"quiet: every panel stays normal", {}, all, {"HM:N T2:N T1:N TR:N", "HM:N T2:N T1:N TR:N"}},
         {"one T1 excursion: blinks, balloon every tick, flash on each turn to red", {true, false, false}, all,
-         {"HM:N T2:N T1:b!R", "HM:N T2:N T1:bN", "HM:N T2:N T1:b!R", "HM:N T2:N T1:bN"}},
+         {"HM:N T2:N T1:b!R TR:N", "HM:N T2:N T1:bN TR:N", "HM:N T2:N T1:b!R TR:N", "HM:N T2:N T1:bN TR:N"}},
         {"HM and T1: both blink, only HM flashes, T1's balloon comes last", {true, false, true}, all,
-         {"HM:b!R T2:N T1:bR", "HM:bN T2:N T1:bN", "HM:b!R T2:N T1:bR"}},
+         {"HM:b!R T2:N T1:bR TR:N", "HM:bN T2:N T1:bN TR:N", "HM:b!R T2:N T1:bR TR:N"}},
         {"HM latched but disabled, T1 enabled: no flash at all", {true, false, true}, {true, true, false, false},
-         {"HM:N T2:N T1:bR", "HM:N T2:N T1:bN", "HM:N T2:N T1:bR"}},
+         {"HM:N T2:N T1:bR TR:N", "HM:N T2:N T1:bN TR:N", "HM:N T2:N T1:bR TR:N"}},
         {"T2 and T1: T2 flashes, T1 blinks with it", {true, true, false}, all,
-         {"HM:N T2:b!R T1:bR", "HM:N T2:bN T1:bN"}},
+         {"HM:N T2:b!R T1:bR TR:N", "HM:N T2:bN T1:bN TR:N"}},
         {"T2 latched and disabled still holds back T1's flash", {true, true, false}, {true, false, true, false},
-         {"HM:N T2:N T1:bR", "HM:N T2:N T1:bN"}},
+         {"HM:N T2:N T1:bR TR:N", "HM:N T2:N T1:bN TR:N"}},
         {"a disabled channel alone is silent", {false, true, false}, {true, false, true, false},
-         {"HM:N T2:N T1:N"}},
+         {"HM:N T2:N T1:N TR:N"}},
+        {"the trays alone blink and flash as a value channel does", {false, false, false, TurnFault::NotTurning}, all,
+         {"HM:N T2:N T1:N TR:b!R", "HM:N T2:N T1:N TR:bN"}},
+        {"T1 and the trays: T1 flashes, the trays blink with it", {true, false, false, TurnFault::TurnedInLockdown},
+         all, {"HM:N T2:N T1:b!R TR:bR", "HM:N T2:N T1:bN TR:bN"}},
     };
     for (const Case& c : cases) EXPECT_EQ(run(c.latch, c.enables, static_cast<int>(c.ticks.size())), c.ticks) << c.what;
 }
@@ -85,6 +90,10 @@ TEST(AlarmRules, AcknowledgingOnePanelLeavesTheOthers)
 
 TEST(AlarmRules, AnAlarmBalloonNamesItsChannel)
 {
+    EXPECT_EQ(alarmText(AlarmChannel::HM, {}), kAlarmBalloonText);
+    EXPECT_EQ(alarmText(AlarmChannel::Turn, {false, false, false, TurnFault::NotTurning}), kNotTurningText);
+    EXPECT_EQ(alarmText(AlarmChannel::Turn, {false, false, false, TurnFault::TurnedInLockdown}),
+              "Лотки поворачиваются после перекладки");
     for (const AlarmChannel channel : kAlarmTickOrder) EXPECT_EQ(alarmBalloonChannel(alarmBalloonTitle(channel)), channel);
     EXPECT_EQ(alarmBalloonChannel("Внимание!"), std::nullopt);  // the no-data and port balloons
     EXPECT_EQ(alarmBalloonChannel(""), std::nullopt);
@@ -107,11 +116,12 @@ TEST(AlarmRules, SoundTicks)
         {"HM disabled, T1 enabled", {true, false, true}, false, {true, true, false, false}, true},
         {"no data with its sound on", {}, true, noDataSound, true},
         {"no data with its sound off", {}, true, all, false},
+        {"the trays latched", {false, false, false, TurnFault::NotTurning}, false, all, true},
     };
     for (const Case& c : cases) EXPECT_EQ(alarmSoundDue(c.latch, c.noData, c.enables), c.plays) << c.what;
 
-    // "Сброс тревоги" clears the three channel latches, never the no-data one.
-    AlarmLatch latch{true, true, true};
+    // "Сброс тревоги" clears the channel latches, never the no-data one.
+    AlarmLatch latch{true, true, true, TurnFault::NotTurning};
     for (const AlarmChannel channel : kAlarmTickOrder) acknowledgeAlarm(latch, channel);
     EXPECT_FALSE(alarmSoundDue(latch, false, noDataSound));
     EXPECT_TRUE(alarmSoundDue(latch, true, noDataSound));

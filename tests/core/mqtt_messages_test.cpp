@@ -26,15 +26,29 @@ TEST(MqttState, JsonHoldsTheRecordLinesValues)
     } const cases[] = {
         {"T1=37,5  T2=36,5  T3=33,9  HM=75  OUT=_2__5___  14.12.26 16:54:36", 3 * 3600, {},
          R"({"time":"2026-12-14T16:54:36+03:00","t1":37.5,"t2":36.5,"t3":33.9,"hm":75,)"
-         R"("outputs":[false,true,false,false,true,false,false,false],"alarms":{"t1":false,"t2":false,"hm":false}})"},
+         R"("outputs":[false,true,false,false,true,false,false,false],"alarms":{"t1":false,"t2":false,"hm":false,"turn":false}})"},
         // A plain frame outside the humidity table, exact temperatures, a
         // leading zero, every output and latch, a zone west of UTC.
         {"T1=09,5000  T2=38,0625  T3=00,0  HM=-1  OUT=12345678  01.02.27 00:00:09", -(3 * 3600 + 1800),
-         {true, true, true},
+         {true, true, true, TurnFault::TurnedInLockdown},
          R"({"time":"2027-02-01T00:00:09-03:30","t1":9.5,"t2":38.0625,"t3":0,"hm":null,)"
-         R"("outputs":[true,true,true,true,true,true,true,true],"alarms":{"t1":true,"t2":true,"hm":true}})"},
+         R"("outputs":[true,true,true,true,true,true,true,true],"alarms":{"t1":true,"t2":true,"hm":true,"turn":true}})"},
     };
-    for (const Case& c : cases) EXPECT_EQ(stateJson({c.line, c.offset, c.latches}), c.json) << c.line;
+    for (const Case& c : cases) EXPECT_EQ(stateJson({c.line, c.offset, c.latches, std::nullopt}), c.json) << c.line;
+}
+
+TEST(MqttState, TheRunningBatchFollowsTheAlarms)
+{
+    RecordedSample sample{"T1=37,5  T2=36,5  T3=33,9  HM=75  OUT=_2__5___  14.12.26 16:54:36", 0, {}, std::nullopt};
+    for (const auto& [phase, key] : {std::pair{BatchPhase::Setting, "setting"}, std::pair{BatchPhase::Lockdown, "lockdown"},
+                                     std::pair{BatchPhase::Due, "due"}, std::pair{BatchPhase::Overdue, "overdue"}}) {
+        sample.batch = BatchSummary{"курица", 12, 21, phase};
+        const std::string json = stateJson(sample).value();
+        EXPECT_TRUE(json.ends_with(R"("alarms":{"t1":false,"t2":false,"hm":false,"turn":false},)"
+                                   R"("batch":{"species":"курица","day":12,"days":21,"phase":")" +
+                                   std::string(key) + R"("}})"))
+            << json;
+    }
 }
 
 TEST(MqttState, NothingForWhatIsNoRecordLine)
@@ -43,7 +57,7 @@ TEST(MqttState, NothingForWhatIsNoRecordLine)
                              "T1=37,5  T2=36,5  T3=33,9  HM=75  OUT=________  14.12.26",
                              "T1=37,5  T2=36,5  T3=33,9  HM=75  OUT=________  14.12.26 16:5x:36",
                              "T1=37,5  T2=36,5  T3=33,9  HM=75  OUT=________  14-12-26 16:54:36"})
-        EXPECT_FALSE(stateJson({line, 0, {}})) << line;
+        EXPECT_FALSE(stateJson({line, 0, {}, std::nullopt})) << line;
 }
 
 TEST(MqttTopics, NamesUnderTheBase)
@@ -70,7 +84,7 @@ TEST(MqttEvent, TextIsEscapedAndKeptUtf8)
 TEST(MqttDiscovery, OneDeviceOfSensorsLatchesAndOutputs)
 {
     const auto configs = discoveryConfigs(MqttTopics{"incubator/barn 2"});
-    ASSERT_EQ(configs.size(), 4u + 3u + 8u);
+    ASSERT_EQ(configs.size(), 6u + 4u + 8u);
     std::set<std::string> topics;
     for (const DiscoveryConfig& config : configs) {
         EXPECT_TRUE(topics.insert(config.topic).second) << config.topic;
@@ -83,6 +97,13 @@ TEST(MqttDiscovery, OneDeviceOfSensorsLatchesAndOutputs)
     }
     EXPECT_EQ(configs[0].topic, "homeassistant/sensor/incubator_barn_2/t1/config");
     EXPECT_NE(configs[3].payload.find(R"("device_class":"humidity")"), std::string::npos);
+    // The batch's day and phase: unknown while no batch runs.
+    EXPECT_EQ(configs[4].topic, "homeassistant/sensor/incubator_barn_2/batch_day/config");
+    EXPECT_NE(configs[4].payload.find("value_json.batch.day if value_json.batch is defined else none"), std::string::npos);
+    EXPECT_EQ(configs[5].topic, "homeassistant/sensor/incubator_barn_2/batch_phase/config");
+    EXPECT_NE(configs[5].payload.find(R"("options":["setting","lockdown","due","overdue"])"), std::string::npos);
+    EXPECT_EQ(configs[9].topic, "homeassistant/binary_sensor/incubator_barn_2/alarm_turn/config");
+    EXPECT_NE(configs[9].payload.find("value_json.alarms.turn"), std::string::npos);
     EXPECT_EQ(configs.back().topic, "homeassistant/binary_sensor/incubator_barn_2/output_8/config");
     EXPECT_NE(configs.back().payload.find("value_json.outputs[7]"), std::string::npos);
 }

@@ -9,7 +9,7 @@ namespace {
 TEST(RecorderEvents, OneLineOfTimeChannelAndText)
 {
     const LocalDateTime at{2026, 12, 4, 6, 5, 9};
-    EXPECT_EQ(eventLine(at, alarmChannelName(AlarmChannel::HM), alarmChangeText(AlarmChange::Latched)),
+    EXPECT_EQ(eventLine(at, alarmChannelName(AlarmChannel::HM), alarmChangeText(AlarmChannel::HM, AlarmChange::Latched, {})),
               "2026-12-04 06:05:09\tHM\tЗа пределами допустимых значений!");
     EXPECT_EQ(eventLine(at, kPortChannel, "Нет данных от инкубатора.\rНе открыт ком порт \"x\"."),
               "2026-12-04 06:05:09\tport\tНет данных от инкубатора. Не открыт ком порт \"x\".");

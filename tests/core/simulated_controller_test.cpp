@@ -157,6 +157,43 @@ TEST_P(EveryVariant, HeaterAndHumidifierCycleAndTraysTurnEveryFewMinutes)
     for (std::size_t i = 1; i < movements.size(); i += 2) EXPECT_LE(movements[i], 10);
 }
 
+// The frames, at one a second, in which the tray movement output (5) comes
+// on: frame n tells the outputs of the second that ends with it, so a turn
+// at second t shows in frame t + 1.
+std::vector<int> turnStarts(const std::vector<DecodedSample>& samples)
+{
+    std::vector<int> starts;
+    for (std::size_t i = 1; i < samples.size(); ++i)
+        if (outputOn(samples[i], 5) && !outputOn(samples[i - 1], 5)) starts.push_back(static_cast<int>(i));
+    return starts;
+}
+
+TEST_P(EveryVariant, TheTurnerMovesEverySetIntervalAndRestsFromLockdown)
+{
+    SimOptions turning = options(SimScenario::Normal);
+    turning.turnInterval = 20s;
+    turning.lockdownAfter = 150s;
+    const auto starts = turnStarts(decodedFrames(simulate(turning, 300s), GetParam()));
+    EXPECT_EQ(starts, (std::vector<int>{21, 41, 61, 81, 101, 121, 141}));
+
+    // A short interval still leaves the motor a pause between turns.
+    turning.turnInterval = 4s;
+    turning.lockdownAfter.reset();
+    EXPECT_EQ(turnStarts(decodedFrames(simulate(turning, 21s), GetParam())), (std::vector<int>{5, 9, 13, 17}));
+
+    turning.turnInterval = 0s;
+    EXPECT_THROW(SimulatedController{turning}, std::invalid_argument);
+}
+
+TEST_P(EveryVariant, AStuckTurnerTurnsOnceAndNeverAgain)
+{
+    SimOptions stuck = options(SimScenario::StuckTurner);
+    stuck.turnInterval = 10s;
+    const auto samples = decodedFrames(simulate(stuck, 600s), GetParam());
+    EXPECT_EQ(turnStarts(samples), std::vector<int>{11});
+    EXPECT_FALSE(outputOn(samples.back(), 5));
+}
+
 TEST_P(EveryVariant, ExcursionsLeaveTheLimitsRepeatedlyAndRecover)
 {
     const auto samples = decodedFrames(simulate(options(SimScenario::Excursion), 1h), GetParam());
@@ -277,6 +314,7 @@ TEST(SimulatedController, ScenarioNames)
     EXPECT_EQ(scenarioFromName("normal"), SimScenario::Normal);
     EXPECT_EQ(scenarioFromName("excursion"), SimScenario::Excursion);
     EXPECT_EQ(scenarioFromName("silences"), SimScenario::Silences);
+    EXPECT_EQ(scenarioFromName("stuck-turner"), SimScenario::StuckTurner);
     EXPECT_EQ(scenarioFromName("Normal"), std::nullopt);
     EXPECT_EQ(scenarioFromName(""), std::nullopt);
 }

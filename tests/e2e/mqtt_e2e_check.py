@@ -96,11 +96,14 @@ def check_discovery(lines, base):
             fail(f"{topic} names other topics")
         if not config["device"].get("identifiers") or config["device"].get("name") != base:
             fail(f"{topic}: device {config['device']}")
-        if "/sensor/" in topic and not {"device_class", "unit_of_measurement"} <= config.keys():
+        # A reading has its class and unit; the batch's day its unit, its phase a class of named states.
+        if "/sensor/" in topic and not ({"device_class", "unit_of_measurement"} & config.keys()):
             fail(f"{topic} lacks its device class or unit")
+        if config.get("device_class") == "enum" and ("unit_of_measurement" in config or not config.get("options")):
+            fail(f"{topic}: an enum has options and no unit")
         unique_ids.add(config["unique_id"])
-    if len(unique_ids) != 15:
-        fail(f"{len(unique_ids)} distinct discovery configs, not 15")
+    if len(unique_ids) != 18:
+        fail(f"{len(unique_ids)} distinct discovery configs, not 18")
 
 
 def main():

@@ -403,7 +403,7 @@ void MainWindowTest::menuAcceleratorsLeaveTheCaptions()
         titles << shown(title);
         menus << title->menu();
     }
-    QCOMPARE(titles, (QStringList{"Файл", "Правка", "Анализ", "Настройки"}));
+    QCOMPARE(titles, (QStringList{"Файл", "Правка", "Анализ", "Партия", "Настройки"}));
     for (const QMenu* menu : menus) {
         QSet<QKeySequence> keys;
         for (const QAction* action : menu->actions()) {

@@ -49,7 +49,10 @@ int framesToSend()
 // The record lines the simulator's frames become, as the window builds them.
 std::vector<std::string> expectedLines(int frames, const RuntimeSettings& runtime, const LocalDateTime& now)
 {
-    SimulatedController controller({false, kFullRate, kSeed, SimScenario::Normal, 0.0});
+    SimOptions options;
+    options.framesPerSecond = kFullRate;
+    options.seed = kSeed;
+    SimulatedController controller(options);
     std::vector<std::string> lines;
     while (static_cast<int>(lines.size()) < frames) {
         const SimStep step = controller.next();

@@ -4,6 +4,7 @@
 
 #include "ui/common/user_dialogs.h"
 
+#include <QDialog>
 #include <QStringList>
 
 #include <deque>
@@ -29,6 +30,8 @@ public:
     std::optional<QFont> appliedFont;     // pressed "Apply" with this font first
     QColor presetColour;
     QFont presetFont;
+    QStringList dialogTitles;               // the program's own dialogs shown
+    std::function<bool(QDialog&)> fillDialog;  // what the operator does in one; none: cancels it
 
     void showError(QWidget*, const QString& text) override { errors << text; }
     void showMessage(QWidget*, const QString& text) override { messages << text; }
@@ -67,6 +70,11 @@ public:
         presetFont = current;
         if (appliedFont && apply) apply(*appliedFont);
         return font;
+    }
+    bool runDialog(QDialog& dialog) override
+    {
+        dialogTitles << dialog.windowTitle();
+        return fillDialog && fillDialog(dialog);
     }
 };
 

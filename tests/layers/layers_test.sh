@@ -23,10 +23,11 @@ core/link
 core/history      link
 core/settings     history
 core/alarms       link settings
+core/batch        alarms settings
 core/analysis     history
 core/chart
-core/mqtt         history alarms analysis settings
-core/pipeline     link history alarms settings
+core/mqtt         history alarms analysis settings batch
+core/pipeline     link history alarms settings batch
 core/recorder     link history alarms pipeline
 core/window
 platform/common
@@ -41,7 +42,8 @@ ui/alarms
 ui/link
 ui/settings
 ui/analysis
-ui/window         history chart alarms link settings analysis
+ui/batch
+ui/window         history chart alarms link settings analysis batch
 '
 
 cd "$root"

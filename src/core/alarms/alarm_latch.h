@@ -16,11 +16,20 @@ struct AlarmThresholds {
     int hmLow = 0;
 };
 
-// One flag per supervised channel: set by decoding, cleared only by the operator.
+// Why the trays' alarm is latched (the batch's turning rules set it).
+enum class TurnFault {
+    None,
+    NotTurning,        // before lockdown, no turn for longer than the batch allows
+    TurnedInLockdown,  // a turn from lockdown on
+};
+
+// One flag per supervised channel: set by decoding (the trays: by the
+// batch's turning rules), cleared only by the operator.
 struct AlarmLatch {
     bool t1 = false;
     bool t2 = false;
     bool hm = false;
+    TurnFault turn = TurnFault::None;
 };
 
 // Sets the latch of every channel at or beyond one of its limits (both

@@ -15,9 +15,16 @@ std::string_view alarmBalloonTitle(AlarmChannel channel)
     switch (channel) {
     case AlarmChannel::T1: return "Температура T1";
     case AlarmChannel::T2: return "Температура T2";
-    case AlarmChannel::HM: break;
+    case AlarmChannel::HM: return "Влажность";
+    case AlarmChannel::Turn: break;
     }
-    return "Влажность";
+    return "Лотки";
+}
+
+std::string_view alarmText(AlarmChannel channel, const AlarmLatch& latch)
+{
+    if (channel != AlarmChannel::Turn) return kAlarmBalloonText;
+    return latch.turn == TurnFault::TurnedInLockdown ? kTurnedInLockdownText : kNotTurningText;
 }
 
 std::optional<AlarmChannel> alarmBalloonChannel(std::string_view title)
@@ -27,16 +34,17 @@ std::optional<AlarmChannel> alarmBalloonChannel(std::string_view title)
     return std::nullopt;
 }
 
-bool anyLatched(const AlarmLatch& latch) { return latch.t1 || latch.t2 || latch.hm; }
+bool anyLatched(const AlarmLatch& latch) { return latch.t1 || latch.t2 || latch.hm || latch.turn != TurnFault::None; }
 
 bool latched(const AlarmLatch& latch, AlarmChannel channel)
 {
     switch (channel) {
     case AlarmChannel::T1: return latch.t1;
     case AlarmChannel::T2: return latch.t2;
-    case AlarmChannel::HM: break;
+    case AlarmChannel::HM: return latch.hm;
+    case AlarmChannel::Turn: break;
     }
-    return latch.hm;
+    return latch.turn != TurnFault::None;
 }
 
 bool enabled(const AlarmEnables& enables, AlarmChannel channel)
@@ -44,14 +52,15 @@ bool enabled(const AlarmEnables& enables, AlarmChannel channel)
     switch (channel) {
     case AlarmChannel::T1: return enables.t1;
     case AlarmChannel::T2: return enables.t2;
-    case AlarmChannel::HM: break;
+    case AlarmChannel::HM: return enables.hm;
+    case AlarmChannel::Turn: break;
     }
-    return enables.hm;
+    return true;
 }
 
-std::array<ChannelSignal, 3> alarmTick(const AlarmLatch& latch, const AlarmEnables& enables, const PanelReds& panels)
+std::array<ChannelSignal, 4> alarmTick(const AlarmLatch& latch, const AlarmEnables& enables, const PanelReds& panels)
 {
-    std::array<ChannelSignal, 3> tick{};
+    std::array<ChannelSignal, 4> tick{};
     bool earlierLatched = false;
     for (std::size_t step = 0; step < kAlarmTickOrder.size(); ++step) {
         const AlarmChannel channel = kAlarmTickOrder[step];
@@ -81,6 +90,7 @@ void acknowledgeAlarm(AlarmLatch& latch, AlarmChannel channel)
     case AlarmChannel::T1: latch.t1 = false; return;
     case AlarmChannel::T2: latch.t2 = false; return;
     case AlarmChannel::HM: latch.hm = false; return;
+    case AlarmChannel::Turn: latch.turn = TurnFault::None; return;
     }
 }
 

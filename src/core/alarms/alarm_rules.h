@@ -12,21 +12,32 @@
 
 namespace incubator {
 
-enum class AlarmChannel { T1, T2, HM };
+// The three measured channels and the trays (the batch's turning alarms).
+enum class AlarmChannel { T1, T2, HM, Turn };
 
 // The order in which every alarm tick handles the channels.
-inline constexpr std::array<AlarmChannel, 3> kAlarmTickOrder{AlarmChannel::HM, AlarmChannel::T2, AlarmChannel::T1};
+inline constexpr std::array<AlarmChannel, 4> kAlarmTickOrder{AlarmChannel::HM, AlarmChannel::T2, AlarmChannel::T1,
+                                                             AlarmChannel::Turn};
+// Every channel, in the order acknowledgements and messages take them.
+inline constexpr std::array<AlarmChannel, 4> kAlarmChannels{AlarmChannel::T1, AlarmChannel::T2, AlarmChannel::HM,
+                                                            AlarmChannel::Turn};
 
 inline constexpr std::string_view kAlarmBalloonText = "За пределами допустимых значений!";
+inline constexpr std::string_view kNotTurningText = "Лотки давно не поворачивались!";
+inline constexpr std::string_view kTurnedInLockdownText = "Лотки поворачиваются после перекладки";
 inline constexpr int kAlarmBalloonSeconds = 10;
 inline constexpr int kAlarmTickMs = 700;
 
 std::string_view alarmBalloonTitle(AlarmChannel channel);
+// What a latched channel's balloon and event line say: the value channels
+// kAlarmBalloonText, the trays why they are latched.
+std::string_view alarmText(AlarmChannel channel, const AlarmLatch& latch);
 // The channel whose alarm balloon carries `title`; none for other balloons.
 std::optional<AlarmChannel> alarmBalloonChannel(std::string_view title);
 
 // A channel signals only while its alarm is enabled; the no-data latch sounds
-// only while `noDataSound` is on.
+// only while `noDataSound` is on. The trays' alarms are switched in the
+// batch, which latches them only while they are on.
 struct AlarmEnables {
     bool t1 = true;
     bool t2 = true;
@@ -38,8 +49,8 @@ bool latched(const AlarmLatch& latch, AlarmChannel channel);
 bool anyLatched(const AlarmLatch& latch);
 bool enabled(const AlarmEnables& enables, AlarmChannel channel);
 
-// Which panels are red, indexed by AlarmChannel.
-using PanelReds = std::array<bool, 3>;
+// Which panels are red, indexed by AlarmChannel (the trays' panel is the batch's line).
+using PanelReds = std::array<bool, 4>;
 
 // One channel's share of an alarm tick, in the order it happens: the balloon,
 // then the taskbar flash, then the panel's new colour.
@@ -55,7 +66,7 @@ struct ChannelSignal {
 // flashes the taskbar unless a channel earlier in the order is latched,
 // enabled or not, so that one tick never flashes twice. Every other panel
 // goes back to normal.
-std::array<ChannelSignal, 3> alarmTick(const AlarmLatch& latch, const AlarmEnables& enables, const PanelReds& panels);
+std::array<ChannelSignal, 4> alarmTick(const AlarmLatch& latch, const AlarmEnables& enables, const PanelReds& panels);
 
 // Whether a tick of the sound timer plays the alarm sound.
 bool alarmSoundDue(const AlarmLatch& latch, bool noDataLatch, const AlarmEnables& enables);

@@ -80,6 +80,8 @@ const SimOptions& validated(const SimOptions& options)
     }
     if (!(options.corruptRate >= 0 && options.corruptRate <= 1))
         throw std::invalid_argument("the corrupt rate must lie between 0 and 1");
+    if (options.turnInterval && options.turnInterval->count() <= 0)
+        throw std::invalid_argument("the turn interval must be at least a second");
     return options;
 }
 
@@ -130,6 +132,7 @@ std::optional<SimScenario> scenarioFromName(std::string_view name)
     if (name == "normal") return SimScenario::Normal;
     if (name == "excursion") return SimScenario::Excursion;
     if (name == "silences") return SimScenario::Silences;
+    if (name == "stuck-turner") return SimScenario::StuckTurner;
     return std::nullopt;
 }
 
@@ -155,7 +158,7 @@ SimulatedController::SimulatedController(const SimOptions& options)
       t2_(kIncubation.temperature + kT2Offset),
       sensorT3_(kIncubation.temperature + kSht10Offset)
 {
-    trays_.nextTurn = drawSeconds(30'000, 120'000);
+    trays_.nextTurn = options_.turnInterval ? Micros(*options_.turnInterval) : drawSeconds(30'000, 120'000);
     plan_.phaseEnds = drawSeconds(180'000, 300'000);
     plan_.nextSilence = drawSeconds(60'000, 180'000);
 }
@@ -238,10 +241,24 @@ void SimulatedController::followExcursionPlan()
 
 void SimulatedController::turnTrays()
 {
-    if (now_ < trays_.nextTurn) return;
+    if (now_ < trays_.nextTurn || turnerStopped()) return;
+    const Micros interval = nextTurnIn();
     trays_.reversed = !trays_.reversed;
-    trays_.movingUntil = now_ + kTrayMotorRun;
-    trays_.nextTurn = now_ + drawSeconds(120'000, 180'000);
+    trays_.movingUntil = now_ + std::min(kTrayMotorRun, interval / 2);  // a short interval still has a pause
+    trays_.nextTurn = now_ + interval;
+    ++trays_.turns;
+}
+
+SimulatedController::Micros SimulatedController::nextTurnIn()
+{
+    return options_.turnInterval ? Micros(*options_.turnInterval) : drawSeconds(120'000, 180'000);
+}
+
+// In lockdown the trays rest; a stuck turner has made its one turn.
+bool SimulatedController::turnerStopped() const
+{
+    return (options_.lockdownAfter && now_ >= *options_.lockdownAfter) ||
+           (options_.scenario == SimScenario::StuckTurner && trays_.turns >= 1);
 }
 
 std::uint8_t SimulatedController::outputs() const

@@ -20,9 +20,10 @@ enum class SimScenario {
     Normal,     // heater and humidifier hold 37.7 °C and 50..60 %, trays turn
     Excursion,  // as Normal, but temperature and humidity leave the default alarm limits and recover, repeatedly
     Silences,   // as Normal, with gaps longer than the no-data time now and then
+    StuckTurner,  // as Normal, but the tray turner sticks after its first turn
 };
 
-// "normal", "excursion", "silences"
+// "normal", "excursion", "silences", "stuck-turner"
 std::optional<SimScenario> scenarioFromName(std::string_view name);
 
 struct SimOptions {
@@ -31,6 +32,10 @@ struct SimOptions {
     std::uint32_t seed = 1;
     SimScenario scenario = SimScenario::Normal;
     double corruptRate = 0.0;  // fraction of frames sent with a wrong check byte, 0..1
+    // The turner moves the trays every this long; none: every 2 to 3 minutes, drawn.
+    std::optional<std::chrono::seconds> turnInterval;
+    // Lockdown begins this long after the start: the turner stops; none: never.
+    std::optional<std::chrono::seconds> lockdownAfter;
 };
 
 // Frames a 4800-baud 8N1 line carries per second (10 bits a byte).
@@ -72,6 +77,7 @@ private:
         Micros nextTurn{0};
         Micros movingUntil{0};
         bool reversed = false;
+        int turns = 0;
     };
 
     struct Plan {
@@ -91,6 +97,8 @@ private:
     void tick(Micros dt);
     void followExcursionPlan();
     void turnTrays();
+    bool turnerStopped() const;
+    Micros nextTurnIn();
     std::uint8_t outputs() const;
     std::vector<std::uint8_t> measuredFrame();
     bool corruptNext();

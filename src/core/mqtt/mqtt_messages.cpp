@@ -80,7 +80,22 @@ void appendLatches(std::string& json, const AlarmLatch& latches)
     appendBool(json, latches.t2);
     json += R"(,"hm":)";
     appendBool(json, latches.hm);
+    json += R"(,"turn":)";
+    appendBool(json, latches.turn != TurnFault::None);
     json += '}';
+}
+
+void appendBatch(std::string& json, const BatchSummary& batch)
+{
+    json += R"(,"batch":{"species":)";
+    json += jsonString(batch.species);
+    json += R"(,"day":)";
+    json += std::to_string(batch.day);
+    json += R"(,"days":)";
+    json += std::to_string(batch.days);
+    json += R"(,"phase":")";
+    json += phaseKey(batch.phase);
+    json += R"("})";
 }
 
 // The node id Home Assistant files the device's entities under.
@@ -114,8 +129,15 @@ std::vector<Entity> entities()
         {"sensor", "t3", "T3", "{{ value_json.t3 }}", temperatureFields()},
         {"sensor", "hm", "HM", "{{ value_json.hm }}",
          R"(,"device_class":"humidity","unit_of_measurement":"%","state_class":"measurement")"},
+        // Unknown while no batch runs.
+        {"sensor", "batch_day", "День инкубации", "{{ value_json.batch.day if value_json.batch is defined else none }}",
+         R"(,"unit_of_measurement":"дн.","icon":"mdi:egg")"},
+        {"sensor", "batch_phase", "Фаза инкубации",
+         "{{ value_json.batch.phase if value_json.batch is defined else none }}",
+         R"(,"device_class":"enum","options":["setting","lockdown","due","overdue"],"icon":"mdi:egg")"},
     };
-    for (const auto& [field, channel] : {std::pair{"t1", "T1"}, std::pair{"t2", "T2"}, std::pair{"hm", "HM"}})
+    for (const auto& [field, channel] :
+         {std::pair{"t1", "T1"}, std::pair{"t2", "T2"}, std::pair{"hm", "HM"}, std::pair{"turn", "лотки"}})
         all.push_back({"binary_sensor", std::string("alarm_") + field, std::string("Тревога ") + channel,
                        switchTemplate(std::string("alarms.") + field),
                        R"(,"device_class":"problem","payload_on":"ON","payload_off":"OFF")"});
@@ -188,6 +210,7 @@ std::optional<std::string> stateJson(const RecordedSample& sample)
     appendOutputs(json, get_outs(line));
     json += R"(,"alarms":)";
     appendLatches(json, sample.latches);
+    if (sample.batch) appendBatch(json, *sample.batch);
     json += '}';
     return json;
 }

@@ -4,7 +4,8 @@
 //
 //   <base>/state         {"time":"2026-12-14T16:54:36+03:00","t1":37.5,"t2":36.5,"t3":33.9,"hm":75,
 //                         "outputs":[false,true,false,false,true,false,false,false],
-//                         "alarms":{"t1":false,"t2":false,"hm":false}}
+//                         "alarms":{"t1":false,"t2":false,"hm":false,"turn":false},
+//                         "batch":{"species":"курица","day":12,"days":21,"phase":"setting"}}
 //   <base>/event         {"time":"...","channel":"T1","text":"За пределами допустимых значений!"}
 //   <base>/availability  online | offline
 //   <base>/command       ack (read, when commands are accepted)
@@ -12,6 +13,7 @@
 // and Home Assistant's discovery configs under homeassistant/.
 
 #include "core/alarms/alarm_latch.h"
+#include "core/batch/batch_stand.h"
 #include "core/history/record_line.h"
 
 #include <optional>
@@ -47,12 +49,22 @@ std::string isoLocalTime(const LocalDateTime& at, int utcOffsetSeconds);
 // "14.12.26 16:54:36" at the end of a record line; the year is this century's.
 std::optional<LocalDateTime> recordLineTime(std::string_view line);
 
+// Where the running batch stands, for the state message.
+struct BatchSummary {
+    std::string_view species;
+    int day = 0;  // 0 before the set time
+    int days = 0;
+    BatchPhase phase = BatchPhase::Setting;
+};
+
 // The state message of one record line, its values as the line has them
-// (an HM of -1 is null). Nothing when the line is not a record line.
+// (an HM of -1 is null), and the batch, absent while none runs. Nothing
+// when the line is not a record line.
 struct RecordedSample {
     std::string line;
     int utcOffsetSeconds = 0;  // of the line's local time
     AlarmLatch latches;        // after this sample
+    std::optional<BatchSummary> batch;
 };
 std::optional<std::string> stateJson(const RecordedSample& sample);
 
@@ -63,8 +75,8 @@ struct DiscoveryConfig {
     std::string topic;
     std::string payload;
 };
-// T1, T2, T3, HM as sensors, the three latches and the eight outputs as
-// binary sensors, all of one device named after the base topic.
+// T1, T2, T3, HM, the batch's day and phase as sensors, the four latches and
+// the eight outputs as binary sensors, all of one device named after the base topic.
 std::vector<DiscoveryConfig> discoveryConfigs(const MqttTopics& topics);
 
 // A JSON string literal, quotes included; text that is not UTF-8 is taken

@@ -12,7 +12,11 @@
 namespace incubator {
 
 SamplePipeline::SamplePipeline(PipelineSetup setup, const RuntimeSettings& runtime, const AlarmThresholds& thresholds)
-    : setup_(std::move(setup)), runtime_(runtime), thresholds_(thresholds), save_(setup_.logFolder, setup_.spillFiles)
+    : setup_(std::move(setup)),
+      runtime_(runtime),
+      thresholds_(thresholds),
+      save_(setup_.logFolder, setup_.spillFiles),
+      batch_(thresholds, [this](const BatchNews& news) { tell([&news](SampleListener& listener) { listener.batchNews(news); }); })
 {
 }
 
@@ -30,6 +34,7 @@ void SamplePipeline::bytesDelivered(std::span<const std::uint8_t> bytes)
 {
     if (dataMissing_) {
         dataMissing_ = false;
+        batch_.dataResumed();
         tell([](SampleListener& listener) { listener.dataResumed(); });
     }
     for (const ReceivedFrame& frame : receiver_.bytesDelivered(bytes, runtime_.SHT10)) frameReceived(frame.span());
@@ -57,8 +62,9 @@ void SamplePipeline::appendSample(const DecodedSample& sample)
     const std::size_t index = setup_.historyLineCount();
     if (setup_.samples != nullptr) setup_.samples->store(index, historySample(sample));
     tell([&](SampleListener& listener) { listener.showSample(sample); });
-    const std::string line = recordLine(sample, setup_.clock());
-    latchAlarms(sample);
+    const LocalDateTime now = setup_.clock();
+    const std::string line = recordLine(sample, now);
+    latchAlarms(sample, now);
     if (runtime_.AutoSaveMinutes != 0) pendingLogText_.append("\r\n").append(line);
     tell([&](SampleListener& listener) { listener.addLine(line, index, latch_); });
     if (setup_.historyLineCount() >= HistoryCapacity) {
@@ -72,19 +78,39 @@ void SamplePipeline::emptyHistory(std::size_t keptLines)
     tell([keptLines](SampleListener& listener) { listener.emptyHistory(keptLines); });
 }
 
-void SamplePipeline::latchAlarms(const DecodedSample& sample)
+// The limits are the typed ones, or the batch's for its phase; the batch
+// latches the trays.
+void SamplePipeline::latchAlarms(const DecodedSample& sample, const LocalDateTime& now)
 {
     const AlarmLatch before = latch_;
-    incubator::latchAlarms(sample, thresholds_, latch_);
+    batch_.observe(now, sample.outputs, latch_);
+    AlarmThresholds limits = thresholds_;
+    batch_.applyPhaseLimits(limits);
+    incubator::latchAlarms(sample, limits, latch_);
     AlarmLatch outside;
-    incubator::latchAlarms(sample, thresholds_, outside);
-    for (const AlarmChannel channel : {AlarmChannel::T1, AlarmChannel::T2, AlarmChannel::HM}) {
+    incubator::latchAlarms(sample, limits, outside);
+    tellChanges(before, outside);
+    outside_ = outside;
+}
+
+// The trays are never outside limits: they are only ever latched.
+void SamplePipeline::tellChanges(const AlarmLatch& before, const AlarmLatch& outside)
+{
+    for (const AlarmChannel channel : kAlarmChannels) {
         if (latched(latch_, channel) && !latched(before, channel))
             tell([channel](SampleListener& listener) { listener.alarmChanged(channel, AlarmChange::Latched); });
         else if (latched(outside_, channel) && !latched(outside, channel))
             tell([channel](SampleListener& listener) { listener.alarmChanged(channel, AlarmChange::BackInRange); });
     }
-    outside_ = outside;
+}
+
+void SamplePipeline::setBatch(const BatchSettings& settings) { batch_.setBatch(settings, setup_.clock()); }
+
+void SamplePipeline::clockTick()
+{
+    const AlarmLatch before = latch_;
+    batch_.observe(setup_.clock(), std::nullopt, latch_);
+    tellChanges(before, outside_);
 }
 
 bool SamplePipeline::silenceTimerFired(bool portOpen) { return receiver_.silenceTimerFired(portOpen); }

@@ -10,11 +10,12 @@
 // each of its consumers: the window's panels, list, chart, balloons and
 // MQTT, the recorder's event lines.
 //
-// It sits above the link, the history and the alarms, which know nothing of
-// each other's workings.
+// It sits above the link, the history, the alarms and the batch, which know
+// nothing of each other's workings.
 
 #include "core/alarms/alarm_latch.h"
 #include "core/alarms/alarm_rules.h"
+#include "core/batch/batch_watch.h"
 #include "core/history/automatic_save.h"
 #include "core/history/unsaved_lines.h"
 #include "core/link/frame_receiver.h"
@@ -68,6 +69,9 @@ public:
     virtual void alarmChanged(AlarmChannel /*channel*/, AlarmChange /*change*/) {}
     // Bytes arrived after at least one no-data tick.
     virtual void dataResumed() {}
+    // The batch's stand, a new day or phase, limits that moved (before the
+    // sample's line, when a sample brought them).
+    virtual void batchNews(const BatchNews& /*news*/) {}
 };
 
 // Runs the automatic save's file work away from the caller's thread.
@@ -110,6 +114,12 @@ public:
     bool silenceTimerFired(bool portOpen);
     void noDataTimerFired(bool portOpen, const std::string& portName);
     void portOpenedOrClosed();
+    // The batch whose rules apply from now on (one not running: none).
+    void setBatch(const BatchSettings& settings);
+    const BatchWatch& batch() const { return batch_; }
+    // The clock moved on without a sample: the batch's day, phase and
+    // no-turn alarm are brought up to date.
+    void clockTick();
 
     // The automatic save: appends the pending text to the day file, after
     // the write in flight, if any; the report says what happened.
@@ -134,7 +144,10 @@ public:
 
 private:
     void appendSample(const DecodedSample& sample);
-    void latchAlarms(const DecodedSample& sample);
+    void latchAlarms(const DecodedSample& sample, const LocalDateTime& now);
+    // Tells each channel latched since `before` and each back inside its
+    // limits now that the last sample's are `outside`.
+    void tellChanges(const AlarmLatch& before, const AlarmLatch& outside);
     SaveJob prepareSave();
     AutomaticSaveReport saveDone(const SaveJob& job, const SaveOutcome& outcome);
     void startNewDay();
@@ -151,6 +164,7 @@ private:
     AutomaticSave save_;
     AlarmLatch latch_;
     AlarmLatch outside_;  // which channels the last sample had outside their limits
+    BatchWatch batch_;    // after the listeners, whom it tells
     bool noDataLatch_ = false;
     bool dataMissing_ = false;  // no-data ticks since the last reception
     std::string pendingLogText_;

@@ -34,14 +34,15 @@ std::string_view alarmChannelName(AlarmChannel channel)
     switch (channel) {
     case AlarmChannel::T1: return "T1";
     case AlarmChannel::T2: return "T2";
-    case AlarmChannel::HM: break;
+    case AlarmChannel::HM: return "HM";
+    case AlarmChannel::Turn: break;
     }
-    return "HM";
+    return "turn";
 }
 
-std::string alarmChangeText(AlarmChange change)
+std::string alarmChangeText(AlarmChannel channel, AlarmChange change, const AlarmLatch& latch)
 {
-    if (change == AlarmChange::Latched) return std::string(kAlarmBalloonText);
+    if (change == AlarmChange::Latched) return std::string(alarmText(channel, latch));
     return "Снова в пределах допустимых значений.";
 }
 

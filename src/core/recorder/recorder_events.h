@@ -25,6 +25,7 @@ inline constexpr std::string_view kLogChannel = "log";       // the day files
 inline constexpr std::string_view kSoundChannel = "sound";   // the alarm sound
 inline constexpr std::string_view kConfigChannel = "config"; // the configuration file
 inline constexpr std::string_view kAlarmChannel = "alarm";   // all alarm channels at once
+inline constexpr std::string_view kBatchChannel = "batch";   // the batch: its day, phase and limits
 
 inline constexpr std::string_view kAcknowledgedText = "Сброс тревоги";
 inline constexpr std::string_view kNothingToAcknowledgeText = "Сброс тревоги: тревог нет";
@@ -35,8 +36,9 @@ std::string eventLine(const LocalDateTime& at, std::string_view channel, std::st
 // The text as eventLine() writes it.
 std::string eventText(std::string_view text);
 
-std::string_view alarmChannelName(AlarmChannel channel);  // "T1", "T2", "HM"
-std::string alarmChangeText(AlarmChange change);
+std::string_view alarmChannelName(AlarmChannel channel);  // "T1", "T2", "HM", "turn"
+// `latch` as the change left it: it says why the trays are latched.
+std::string alarmChangeText(AlarmChannel channel, AlarmChange change, const AlarmLatch& latch);
 
 std::string portOpenedText(const std::string& port);
 // Could not open, and why; tried again every few seconds.

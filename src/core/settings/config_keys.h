@@ -106,6 +106,25 @@ inline constexpr TextKey MqttCaFile{"Mqtt", "CaFile", ""};  // empty: the system
 inline constexpr BoolKey MqttDiscovery{"Mqtt", "Discovery", true};
 inline constexpr BoolKey MqttAcceptCommands{"Mqtt", "AcceptCommands", false};
 
+// The batch of eggs being incubated (src/core/batch): its species (a Russian
+// name of the species table, or "своя"), when it was set (local time,
+// "YYYY-MM-DD HH:MM"), its days and lockdown day (the species' when absent),
+// the lockdown humidity band that replaces the typed humidity limits while
+// PhaseLimits is on, and the turning alarms. Active=0: no batch rules.
+inline constexpr TextKey BatchSpecies{"Batch", "Species", "курица"};
+inline constexpr TextKey BatchSetTime{"Batch", "SetTime", ""};
+inline constexpr IntKey BatchDays{"Batch", "Days", 21};
+inline constexpr IntKey BatchLockdownDay{"Batch", "LockdownDay", 18};
+inline constexpr TextKey BatchName{"Batch", "Name", ""};
+inline constexpr IntKey BatchEggs{"Batch", "Eggs", 0};  // 0: not counted
+inline constexpr BoolKey BatchPhaseLimits{"Batch", "PhaseLimits", true};
+inline constexpr IntKey BatchLockdownHumLow{"Batch", "LockdownHumLow", 65};  // whole percent
+inline constexpr IntKey BatchLockdownHumHigh{"Batch", "LockdownHumHigh", 75};
+inline constexpr BoolKey BatchTurnAlarm{"Batch", "TurnAlarm", true};  // no turn for TurnMaxMinutes before lockdown
+inline constexpr IntKey BatchTurnMaxMinutes{"Batch", "TurnMaxMinutes", 120};
+inline constexpr BoolKey BatchLockdownTurnAlarm{"Batch", "LockdownTurnAlarm", true};  // a turn from lockdown on
+inline constexpr BoolKey BatchActive{"Batch", "Active", false};
+
 }  // namespace keys
 
 int read(const IniFile& ini, const IntKey& key);

@@ -103,7 +103,12 @@ void MqttPublisher::addLine(const std::string& line, std::size_t, const AlarmLat
     if (connection_ == nullptr) return;
     const auto at = recordLineTime(line);
     if (!at) return;
-    auto state = stateJson({line, utcOffsetSeconds(*at), latches});
+    RecordedSample sample{line, utcOffsetSeconds(*at), latches, std::nullopt};
+    if (batch_ != nullptr && batch_->stand()) {
+        const BatchStand& stand = *batch_->stand();
+        sample.batch = BatchSummary{batch_->settings().species, stand.day, stand.days, stand.phase};
+    }
+    auto state = stateJson(sample);
     if (!state) return;
     if (connection_->publish(topics_.state(), *state, 0, true)) unsentState_.reset();
     else unsentState_ = std::move(*state);

@@ -48,6 +48,8 @@ public:
     void configure(const IniFile& ini);
     void configure(const MqttSettings& settings);
 
+    // The batch whose stand each state carries; none: no batch object.
+    void followBatch(const BatchWatch* batch) { batch_ = batch; }
     // A record line the history just took, with the latches after it.
     void addLine(const std::string& line, std::size_t index, const AlarmLatch& latches) override;
     void eventSaid(const LocalDateTime& at, std::string_view channel, std::string_view text);
@@ -74,6 +76,7 @@ private:
     void setStatus(const std::string& text);
     void tell(const std::string& text);
 
+    const BatchWatch* batch_ = nullptr;
     MqttSettings settings_;
     MqttTopics topics_;
     std::string commandTopic_;  // compared with every message received

@@ -2,6 +2,7 @@
 #include "programs/recorder/recorder.h"
 
 #include "core/alarms/stored_thresholds.h"
+#include "core/batch/batch_stand.h"
 #include "core/history/statistics_texts.h"
 #include "core/history/unsaved_lines.h"
 #include "core/link/link_texts.h"
@@ -16,6 +17,7 @@
 #include "platform/pipeline/sample_link.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace incubator {
 
@@ -31,7 +33,11 @@ Recorder::Recorder(RecorderEnvironment environment, QObject* parent)
 {
     pipeline_.addListener(*this);
     pipeline_.addListener(*mqtt_);
+    mqtt_->followBatch(&pipeline_.batch());
     createSound();
+    auto* batchClock = new QTimer(this);
+    connect(batchClock, &QTimer::timeout, this, [this] { pipeline_.clockTick(); });
+    batchClock->start(kBatchClockMs);
     connect(mqtt_, &MqttPublisher::statusChanged, this,
             [this](const QString& text) { say(kMqttChannel, text.toStdString()); });
     connect(mqtt_, &MqttPublisher::acknowledgeRequested, this, &Recorder::acknowledgeAlarms);
@@ -82,6 +88,10 @@ void Recorder::readConfiguration()
     port_->setSettings(settings);
     say(kConfigChannel, configurationReadText(env_.configPath.string(), ini.readError()));
     if (!stored.replacedKeys.empty()) say(kConfigChannel, replacedThresholdsText(stored.replacedKeys));
+    const StoredBatch batch = readBatchSettings(ini);
+    if (!batch.refusedKeys.empty()) say(kConfigChannel, refusedBatchKeysText(batch.refusedKeys));
+    say(kBatchChannel, batchStartText(batch.settings, env_.clock()));
+    pipeline_.setBatch(batch.settings);
     if (settings.port != portBefore && (port_->Connected() || port_->Reconnecting())) openPort();
 }
 
@@ -98,7 +108,7 @@ void Recorder::acknowledgeAlarms()
 {
     AlarmLatch& latch = pipeline_.latch();
     bool any = false;
-    for (const AlarmChannel channel : {AlarmChannel::T1, AlarmChannel::T2, AlarmChannel::HM}) {
+    for (const AlarmChannel channel : kAlarmChannels) {
         if (!latched(latch, channel)) continue;
         acknowledgeAlarm(latch, channel);
         say(alarmChannelName(channel), std::string(kAcknowledgedText));
@@ -148,7 +158,14 @@ void Recorder::saveReported(const AutomaticSaveReport& report)
 // A channel whose alarm is off signals nothing in the monitor either.
 void Recorder::alarmChanged(AlarmChannel channel, AlarmChange change)
 {
-    if (enabled(sound_->enables(), channel)) say(alarmChannelName(channel), alarmChangeText(change));
+    if (enabled(sound_->enables(), channel))
+        say(alarmChannelName(channel), alarmChangeText(channel, change, pipeline_.latch()));
+}
+
+// The window's line is the monitor's; the recorder says what happened.
+void Recorder::batchNews(const BatchNews& news)
+{
+    if (news.kind != BatchNews::Kind::Stand) say(kBatchChannel, news.text);
 }
 
 void Recorder::say(std::string_view channel, const std::string& text)

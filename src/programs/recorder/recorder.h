@@ -35,6 +35,7 @@ struct RecorderEnvironment {
 class Recorder : public QObject, private SampleListener {
     Q_OBJECT
 public:
+
     explicit Recorder(RecorderEnvironment environment, QObject* parent = nullptr);
     ~Recorder() override;
 
@@ -60,6 +61,7 @@ private:
     void saveReported(const AutomaticSaveReport& report) override;
     void alarmChanged(AlarmChannel channel, AlarmChange change) override;
     void dataResumed() override;
+    void batchNews(const BatchNews& news) override;
 
     void createSound();
     void openPort();

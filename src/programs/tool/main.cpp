@@ -46,14 +46,18 @@ const std::vector<Command>& commands()
            "      writes one key durably, keeping the rest of the file as it was\n"}}},
         {"sim", runSim,
          {{"sim [--device PATH | --pty] [--sht10] [--rate FPS] [--seed N]\n"
-           "      [--scenario normal|excursion|silences] [--corrupt FRACTION]\n"
+           "      [--scenario normal|excursion|silences|stuck-turner] [--corrupt FRACTION]\n"
+           "      [--turn-interval SECONDS] [--lockdown-after SECONDS]\n"
            "      [--count N] [--duration SECONDS]",
            "      plays a simulated incubator controller in real time: writes its frames\n"
            "      (FPS a second, default 1, at most 60; 53.3 with --sht10) to a serial\n"
            "      device set to raw 4800 8N1, or by default to a pseudo-terminal of its\n"
            "      own whose path is the first line printed. A FRACTION of the frames get\n"
            "      a wrong check byte. Runs until N frames or SECONDS are done, or until\n"
-           "      interrupted; a pseudo-terminal's last bytes wait up to 3 s for a reader\n"}}},
+           "      interrupted; a pseudo-terminal's last bytes wait up to 3 s for a reader.\n"
+           "      The tray turner moves every SECONDS (default: every 2 to 3 minutes) and\n"
+           "      rests from --lockdown-after SECONDS on; stuck-turner: it sticks after\n"
+           "      its first turn\n"}}},
         {"report", runReport, {{"report KIND FILE", reportUsage()}}},
     };
     return all;

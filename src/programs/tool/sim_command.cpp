@@ -108,6 +108,12 @@ bool applyValue(SimArguments& parsed, const std::string& option, const std::stri
     if (option == "--seed") return assign(parsed.model.seed, parseNumber<std::uint32_t>(text));
     if (option == "--corrupt") return assign(parsed.model.corruptRate, parseNumber<double>(text));
     if (option == "--scenario") return assign(parsed.model.scenario, scenarioFromName(text));
+    if (option == "--turn-interval" || option == "--lockdown-after") {
+        const auto seconds = parseNumber<long long>(text);
+        if (!seconds || *seconds < (option == "--turn-interval" ? 1 : 0)) return false;
+        (option == "--turn-interval" ? parsed.model.turnInterval : parsed.model.lockdownAfter) = std::chrono::seconds(*seconds);
+        return true;
+    }
     if (option == "--count") {
         const auto count = parseNumber<long long>(text);
         if (!count || *count <= 0) return false;
@@ -125,7 +131,8 @@ bool applyValue(SimArguments& parsed, const std::string& option, const std::stri
 
 bool takesValue(const std::string& option)
 {
-    for (const char* name : {"--device", "--rate", "--seed", "--corrupt", "--scenario", "--count", "--duration"})
+    for (const char* name : {"--device", "--rate", "--seed", "--corrupt", "--scenario", "--count", "--duration",
+                             "--turn-interval", "--lockdown-after"})
         if (option == name) return true;
     return false;
 }

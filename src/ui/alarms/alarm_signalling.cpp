@@ -47,11 +47,12 @@ AlarmSignalling::AlarmSignalling(AlarmLatch& latch, const bool& noDataLatch, Ala
 
 void AlarmSignalling::TimerAlarmTimer()
 {
-    const PanelReds reds{isRed(AlarmChannel::T1), isRed(AlarmChannel::T2), isRed(AlarmChannel::HM)};
+    const PanelReds reds{isRed(AlarmChannel::T1), isRed(AlarmChannel::T2), isRed(AlarmChannel::HM),
+                         isRed(AlarmChannel::Turn)};
     for (const ChannelSignal& signal : alarmTick(latch_, enables(), reds)) {
         if (signal.balloon)
-            outputs_.showBalloon(std::string(alarmBalloonTitle(signal.channel)), std::string(kAlarmBalloonText),
-                                 kAlarmBalloonSeconds);
+            outputs_.showBalloon(std::string(alarmBalloonTitle(signal.channel)),
+                                 std::string(alarmText(signal.channel, latch_)), kAlarmBalloonSeconds);
         if (signal.flashTaskbar) outputs_.flashTaskbar();
         setRed(signal.channel, signal.panelRed);
     }
@@ -84,8 +85,7 @@ void AlarmSignalling::LbT3HMClick() { Panel1DblClick(outputs_.panels[index(Alarm
 
 void AlarmSignalling::N21Click()
 {
-    for (const AlarmChannel channel : {AlarmChannel::T1, AlarmChannel::T2, AlarmChannel::HM})
-        Panel1DblClick(outputs_.panels[index(channel)]);
+    for (const AlarmChannel channel : kAlarmChannels) Panel1DblClick(outputs_.panels[index(channel)]);
 }
 
 bool AlarmSignalling::eventFilter(QObject* watched, QEvent* event)

@@ -23,7 +23,7 @@ namespace incubator {
 class SoundOutput;
 
 struct AlarmSignalOutputs {
-    std::array<QWidget*, 3> panels{};  // indexed by AlarmChannel: Panel1, Panel2, Panel3
+    std::array<QWidget*, 4> panels{};  // indexed by AlarmChannel: Panel1, Panel2, Panel3, the batch's line
     QWidget* humidityLabel = nullptr;  // LbT3HM inside Panel3: a single click acknowledges HM
     std::function<void(const std::string& title, const std::string& text, int seconds)> showBalloon;
     std::function<void()> flashTaskbar;
@@ -50,7 +50,7 @@ public:
     // Clears the latch of the panel given as sender.
     void Panel1DblClick(QObject* sender);
     void LbT3HMClick();
-    void N21Click();  // "Сброс тревоги": all three panels
+    void N21Click();  // "Сброс тревоги": every panel
     // A click on a balloon: an alarm balloon acknowledges its own channel.
     void balloonClicked(const std::string& title);
 
@@ -69,7 +69,7 @@ private:
 
     AlarmLatch& latch_;
     AlarmSignalOutputs outputs_;
-    std::array<QPalette, 3> normalPalettes_;
+    std::array<QPalette, 4> normalPalettes_;
     AlarmSoundTimer sound_;
     QTimer* TimerAlarm;
     bool saidLatched_ = false;

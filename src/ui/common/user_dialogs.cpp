@@ -126,4 +126,6 @@ std::optional<QFont> QtUserDialogs::chooseFont(QWidget* parent, const QFont& cur
     return dialog.selectedFont();
 }
 
+bool UserDialogs::runDialog(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
+
 }  // namespace incubator

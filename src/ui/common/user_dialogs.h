@@ -11,6 +11,7 @@
 #include <optional>
 
 class QCoreApplication;
+class QDialog;
 class QWidget;
 
 namespace incubator {
@@ -42,6 +43,9 @@ public:
     // given; nothing when cancelled.
     virtual std::optional<QFont> chooseFont(QWidget* parent, const QFont& current,
                                             const std::function<void(const QFont&)>& apply) = 0;
+    // A dialog of the program's own, shown modally: true when the operator
+    // confirmed it. Shown as it is unless a test answers it.
+    virtual bool runDialog(QDialog& dialog);
 };
 
 // Qt's own texts (standard buttons, dialogs, context menus) in Russian,

@@ -106,7 +106,7 @@ void TForm1::buildAlarms()
         sound = player;
     }
     AlarmSignalOutputs outputs{
-        .panels = {ui_.Panel1, ui_.Panel2, ui_.Panel3},
+        .panels = {ui_.Panel1, ui_.Panel2, ui_.Panel3, ui_.LbBatch},
         .humidityLabel = ui_.LbT3HM,
         .showBalloon =
             [this](const std::string& title, const std::string& message, int seconds) {
@@ -147,10 +147,15 @@ void TForm1::buildConsumers()
     mqtt_ = new MqttPublisher(this);
     connect(mqtt_, &MqttPublisher::statusChanged, ui_.StatusBar1, &QWidget::setToolTip);
     connect(mqtt_, &MqttPublisher::acknowledgeRequested, alarms_.get(), &AlarmSignalling::N21Click);
+    mqtt_->followBatch(&pipeline_.batch());
     panels_ = std::make_unique<ValuePanels>(*ui_.Panel1, *ui_.Panel2, *ui_.LbT3HM, *TrayIcon1);
     notices_ = std::make_unique<LinkNotices>(*TrayIcon1, [this](const QString& text) { setStatusText(text); });
+    batchLine_ = std::make_unique<BatchLine>(*ui_.LbBatch, *TrayIcon1, pipeline_.latch(),
+                                             [this](std::string_view channel, const std::string& text) {
+                                                 mqtt_->eventSaid(env_.clock(), channel, text);
+                                             });
     for (SampleListener* consumer : std::initializer_list<SampleListener*>{
-             ui_.Memo1, mqtt_, chart_.get(), panels_.get(), notices_.get(), statistics_})
+             ui_.Memo1, mqtt_, chart_.get(), panels_.get(), notices_.get(), statistics_, batchLine_.get()})
         pipeline_.addListener(*consumer);
     link_ = std::make_unique<SampleLink>(*ComPort1, pipeline_, this);
 }
@@ -165,6 +170,10 @@ void TForm1::connectHandlers()
     balloonBannerTimer_ = new QTimer(this);
     balloonBannerTimer_->setSingleShot(true);
     connect(balloonBannerTimer_, &QTimer::timeout, ui_.balloonBanner, &QWidget::hide);
+    batchClock_ = new QTimer(this);
+    batchClock_->setObjectName(QStringLiteral("TimerBatch"));
+    connect(batchClock_, &QTimer::timeout, this, &TForm1::batchClockTick);
+    batchClock_->start(kBatchClockMs);
 }
 
 // N13Click ... N19Click: the report the item names, in a modal analysis window.

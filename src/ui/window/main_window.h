@@ -31,6 +31,8 @@ class QTimer;
 namespace incubator {
 
 class AlarmSignalling;
+class BatchLine;
+struct BatchSettings;
 struct ConfirmedSettings;
 class IniFile;
 class LinkNotices;
@@ -129,6 +131,11 @@ public:
     void fitChartToCurves() { chart_->fitChartToCurves(); }  // "Вписать по данным"
     void PMenuWindowClick();
 
+    // The batch ("Партия"): a new one, the one running changed, its end
+    void NNewBatchClick();
+    void NBatchClick();
+    void NEndBatchClick();
+
     // Output analysis
     void openReport(char kind);  // N13Click ... N19Click
     void N23Click();
@@ -174,6 +181,10 @@ private:
     void passAlarmSettings();
     void restoreFromConfiguration(IniFile& ini);
     void restoreThresholds(IniFile& ini);
+    void restoreBatch(const IniFile& ini);
+    void editBatch(const BatchSettings& preset);
+    void storeBatch(const BatchSettings& batch);
+    void batchClockTick();
     void recoverUnsavedLines();
     std::optional<QString> flushPending(bool mayAsk);
     void setAsideLeftLines(const QString& failure, bool mayShow);
@@ -204,10 +215,12 @@ private:
     WindowAppearance* appearance_ = nullptr;  // colours and the history list's font
     WindowPlacement* placement_ = nullptr;  // the stored rectangle, fitted to the screens
     QTimer* balloonBannerTimer_ = nullptr;
+    QTimer* batchClock_ = nullptr;  // the batch's day and no-turn alarm while no sample comes
     // The consumers and what holds references into the pipeline: deleted before it.
     std::unique_ptr<ChartController> chart_;
     std::unique_ptr<ValuePanels> panels_;
     std::unique_ptr<LinkNotices> notices_;
+    std::unique_ptr<BatchLine> batchLine_;
     std::unique_ptr<SampleLink> link_;  // TimerResetRxUart, TimerSignalOFFData, TimerSaveFile
     std::unique_ptr<AlarmSignalling> alarms_;  // TimerAlarm, TimerAlarmSound and the acknowledgements
 };

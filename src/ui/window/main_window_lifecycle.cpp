@@ -54,6 +54,7 @@ void TForm1::FormCreate()
         ComPort1->LoadSettings(ini);
         restoreFromConfiguration(ini);
         mqtt_->configure(ini);
+        restoreBatch(ini);  // after the broker's settings: its first lines are published too
     } catch (const std::exception& error) {
         reportError(error);
     }

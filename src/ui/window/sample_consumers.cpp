@@ -2,12 +2,18 @@
 #include "ui/window/sample_consumers.h"
 
 #include "core/link/link_texts.h"
+#include "core/recorder/recorder_events.h"
 #include "platform/common/text_conversion.h"
 #include "ui/window/tray_icon.h"
 
 #include <QLabel>
 
 namespace incubator {
+namespace {
+
+constexpr int kBatchBalloonSeconds = 10;
+
+}  // namespace
 
 ValuePanels::ValuePanels(QLabel& Panel1, QLabel& Panel2, QLabel& LbT3HM, TTrayIcon& tray)
     : Panel1(Panel1), Panel2(Panel2), LbT3HM(LbT3HM), tray_(tray)
@@ -23,10 +29,52 @@ void ValuePanels::showSample(const DecodedSample& sample)
     updateTrayHint();
 }
 
+void ValuePanels::batchNews(const BatchNews& news)
+{
+    if (news.kind != BatchNews::Kind::Stand) return;
+    batchLine_ = text(news.text);
+    updateTrayHint();
+}
+
 void ValuePanels::updateTrayHint()
 {
-    tray_.setHint(QStringLiteral("T1=") + Panel1.text() + QLatin1Char('\r') + QStringLiteral("T2=") + Panel2.text() +
-                  QLatin1Char('\r') + QStringLiteral("T3=") + LbT3HM.text());
+    QString hint = QStringLiteral("T1=") + Panel1.text() + QLatin1Char('\r') + QStringLiteral("T2=") + Panel2.text() +
+                   QLatin1Char('\r') + QStringLiteral("T3=") + LbT3HM.text();
+    if (!batchLine_.isEmpty()) hint += QLatin1Char('\r') + batchLine_;
+    tray_.setHint(hint);
+}
+
+BatchLine::BatchLine(QLabel& line, TTrayIcon& tray, const AlarmLatch& latch, Publish publish)
+    : line_(line), tray_(tray), latch_(latch), publish_(std::move(publish))
+{
+}
+
+// A new phase and moved limits are never silent: a balloon says them.
+void BatchLine::batchNews(const BatchNews& news)
+{
+    if (news.kind == BatchNews::Kind::Stand) {
+        line_.setText(text(news.text));
+        line_.setVisible(!news.text.empty());
+        return;
+    }
+    publish_(kBatchChannel, news.text);
+    if (news.kind == BatchNews::Kind::PhaseBegan || news.kind == BatchNews::Kind::LimitsMoved)
+        tray_.ShowBalloonHint(QStringLiteral("Партия"), text(news.text), TTrayIcon::BalloonIcon::Info,
+                              kBatchBalloonSeconds);
+}
+
+void BatchLine::alarmChanged(AlarmChannel channel, AlarmChange change)
+{
+    if (channel == AlarmChannel::Turn && change == AlarmChange::Latched)
+        publish_(alarmChannelName(channel), std::string(alarmText(channel, latch_)));
+}
+
+void BatchLine::showDetails(const BatchWatch& batch)
+{
+    if (!batch.stand()) return;
+    line_.setToolTip(text(batchDescription(batch.settings()) + "\nПоворотов лотков сегодня: " +
+                          std::to_string(batch.turnsToday()) +
+                          "\nДвойной щелчок — сброс тревоги лотков"));
 }
 
 LinkNotices::LinkNotices(TTrayIcon& tray, std::function<void(const QString&)> setStatus)

@@ -10,6 +10,8 @@
 #include <QString>
 
 #include <functional>
+#include <string>
+#include <string_view>
 
 class QLabel;
 
@@ -17,21 +19,44 @@ namespace incubator {
 
 class TTrayIcon;
 
-// The value panels and the tray icon's hint: the newest sample's readings.
+// The value panels and the tray icon's hint: the newest sample's readings
+// and where the batch stands.
 class ValuePanels final : public SampleListener {
 public:
     ValuePanels(QLabel& Panel1, QLabel& Panel2, QLabel& LbT3HM, TTrayIcon& tray);
 
     void showSample(const DecodedSample& sample) override;
+    void batchNews(const BatchNews& news) override;
 
 private:
-    // "T1=", "T2=" and "T3=" with the panels' texts.
+    // "T1=", "T2=" and "T3=" with the panels' texts, then the batch's line.
     void updateTrayHint();
 
     QLabel& Panel1;
     QLabel& Panel2;
     QLabel& LbT3HM;
     TTrayIcon& tray_;
+    QString batchLine_;
+};
+
+// The batch's line under the panels, its balloons, and its news and the
+// trays' alarms as events for the broker.
+class BatchLine final : public SampleListener {
+public:
+    using Publish = std::function<void(std::string_view channel, const std::string& text)>;
+    // `latch` tells why the trays are latched.
+    BatchLine(QLabel& line, TTrayIcon& tray, const AlarmLatch& latch, Publish publish);
+
+    void batchNews(const BatchNews& news) override;
+    void alarmChanged(AlarmChannel channel, AlarmChange change) override;
+    // The tooltip: the batch and today's turns.
+    void showDetails(const BatchWatch& batch);
+
+private:
+    QLabel& line_;
+    TTrayIcon& tray_;
+    const AlarmLatch& latch_;
+    Publish publish_;
 };
 
 // What the sample road tells the operator: a bad check byte and missing

@@ -148,6 +148,7 @@ private:
     void addValuePanels(QGridLayout& grid, int row);
     void addPortAndLegend(QGridLayout& grid, int row, TComPort& comPort);
     void addCurvesMenu();
+    void addBatchLine(QGridLayout& grid, int row);
 
     QMainWindow& window_;
     const std::function<void()>& pointerMoved_;
@@ -264,8 +265,9 @@ QWidget* LayoutBuilder::bottomArea(TComPort& port)
     right->setSpacing(2);
     addThresholdGroups(*right, 0);
     addValuePanels(*right, 1);
-    addPortAndLegend(*right, 2, port);
-    right->setRowStretch(3, 1);
+    addBatchLine(*right, 2);
+    addPortAndLegend(*right, 3, port);
+    right->setRowStretch(4, 1);
     row->addLayout(right);
     return area;
 }
@@ -308,6 +310,20 @@ void LayoutBuilder::addValuePanels(QGridLayout& grid, int row)
         panel->setMinimumHeight(44);
         grid.addWidget(panel == c.Panel3 ? panel : steadyHolder(panel), row, column++);
     }
+}
+
+// Where the batch stands, under the panels; its panel blinks for the trays'
+// alarm. Hidden while no batch runs; it wraps rather than widen the column.
+void LayoutBuilder::addBatchLine(QGridLayout& grid, int row)
+{
+    c.LbBatch = named<QLabel>("LbBatch");
+    c.LbBatch->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    c.LbBatch->setAlignment(Qt::AlignCenter);
+    c.LbBatch->setAutoFillBackground(true);
+    c.LbBatch->setWordWrap(true);
+    c.LbBatch->setFont(readingFont(c.LbBatch->font(), 9));
+    c.LbBatch->hide();
+    grid.addWidget(c.LbBatch, row, 0, 1, 3);
 }
 
 void LayoutBuilder::addPortAndLegend(QGridLayout& grid, int row, TComPort& comPort)

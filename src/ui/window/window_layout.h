@@ -39,6 +39,7 @@ struct WindowControls {
     QLabel* Panel2 = nullptr;  // T2
     QFrame* Panel3 = nullptr;  // holds LbT3HM: T3 and the humidity
     QLabel* LbT3HM = nullptr;
+    QLabel* LbBatch = nullptr;  // where the batch stands; the trays' alarm panel
     QPushButton* SpBtnOpenCom = nullptr;
     TComLed* ComLed1 = nullptr;
     QMenu* PopupMenuCurves = nullptr;

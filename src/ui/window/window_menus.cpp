@@ -89,6 +89,12 @@ void MenuBuilder::menuBar() const
     analysis->addSeparator();
     item(analysis, "N23", QStringLiteral("&Справка"), &TForm1::N23Click, QKeySequence(Qt::Key_F1));
 
+    QMenu* batch = bar->addMenu(QStringLiteral("Па&ртия"));
+    item(batch, "NNewBatch", QStringLiteral("&Новая партия..."), &TForm1::NNewBatchClick);
+    item(batch, "NBatch", QStringLiteral("&Изменить партию..."), &TForm1::NBatchClick);
+    batch->addSeparator();
+    item(batch, "NEndBatch", QStringLiteral("&Завершить партию"), &TForm1::NEndBatchClick);
+
     QMenu* settings = bar->addMenu(QStringLiteral("&Настройки"));
     item(settings, "NComPort", QStringLiteral("&Ком порт"), &TForm1::NComPortClick);
     item(settings, "NSettings", QStringLiteral("&Настройки"), &TForm1::NSettingsClick);

@@ -9,14 +9,24 @@
 #include "ui/window/main_window.h"
 
 #include <QApplication>
-#include <QStringList>
 #include <QTemporaryDir>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace incubator {
+
+// The process's resident memory (VmRSS).
+inline long residentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
 
 struct BenchWindow {
     QTemporaryDir dir;
@@ -45,9 +55,7 @@ struct BenchWindow {
     // The history list holding `lines` copies of `line`.
     void fillTo(int lines, const QString& line)
     {
-        QStringList text;
-        for (int i = 0; i < lines; ++i) text << line;
-        memo->setPlainText(text.join(QLatin1Char('\n')));
+        memo->replaceLines(std::vector<std::string>(static_cast<std::size_t>(lines), line.toStdString()));
     }
 };
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a statistics file of 87 000 lines into the main window, from the
 // chosen file to the drawn chart, and its parts: reading the file, splitting
-// and walking its lines, the history list's text, the chart; and copying one
-// channel of a full history to the clipboard.
+// and walking its lines, the history list's text, the chart; copying one
+// channel of a full history to the clipboard; and the resident memory after
+// one load and after several of the same file.
 
 #include "bench_window.h"
 #include "core/history/statistics_file.h"
@@ -169,5 +170,22 @@ void BM_CopyOneChannel(benchmark::State& state)
     state.counters["chars"] = double(QGuiApplication::clipboard()->text().size());
 }
 BENCHMARK(BM_CopyOneChannel)->Unit(benchmark::kMillisecond);
+
+// The same file loaded once, five and twenty times into a new window: the
+// resident memory of the process then, which loading again must not let
+// grow. Run each alone (--benchmark_filter), so that no earlier benchmark's
+// memory counts.
+void BM_ResidentAfterLoads(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Fixture f;
+        for (int i = 0; i < state.range(0); ++i) {
+            f.form->NLoad1Click();
+            QApplication::processEvents();
+        }
+        state.counters["rss_MiB"] = residentKilobytes() / 1024.0;
+    }
+}
+BENCHMARK(BM_ResidentAfterLoads)->ArgName("loads")->Arg(1)->Arg(5)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,13 +4,13 @@
 // with its repaint, when switching reports and when opening the window.
 
 #include "core/analysis/output_reports.h"
+#include "core/history/history_lines.h"
 #include "core/history/record_line.h"
 #include "core/history/sample_history.h"
 #include "ui/analysis/analysis_window.h"
 #include "ui/common/user_dialogs.h"
 
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -48,11 +48,11 @@ std::vector<std::string> fullHistory(bool everyLine = false)
     return lines;
 }
 
-QString listText(const std::vector<std::string>& lines)
+HistoryLines historyList(bool everyLine = false)
 {
-    std::string text;
-    for (const std::string& line : lines) text.append(line).append("\n");
-    return QString::fromStdString(text);
+    HistoryLines list;
+    list.assign(fullHistory(everyLine));
+    return list;
 }
 
 char kindOf(const benchmark::State& state) { return reportDescriptions()[static_cast<std::size_t>(state.range(0))].kind; }
@@ -75,9 +75,8 @@ BENCHMARK(BM_BuildReport)->Apply(eachReport)->Unit(benchmark::kMillisecond);
 
 void BM_ReadHistoryList(benchmark::State& state)
 {
-    QPlainTextEdit list;
-    list.setPlainText(listText(fullHistory()));
-    for (auto _ : state) benchmark::DoNotOptimize(linesOf(list));
+    const HistoryLines list = historyList();
+    for (auto _ : state) benchmark::DoNotOptimize(list.copy());
 }
 BENCHMARK(BM_ReadHistoryList)->Unit(benchmark::kMillisecond);
 
@@ -85,11 +84,11 @@ BENCHMARK(BM_ReadHistoryList)->Unit(benchmark::kMillisecond);
 struct Analysis {
     QTemporaryDir dir;
     QtUserDialogs dialogs;
-    QPlainTextEdit history;
+    HistoryLines history;
     char kind = 'L';
     std::optional<TFormLog> form;
 
-    explicit Analysis(bool everyLine = false) { history.setPlainText(listText(fullHistory(everyLine))); }
+    explicit Analysis(bool everyLine = false) : history(historyList(everyLine)) {}
 
     void open()
     {

@@ -9,8 +9,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QTemporaryDir>
-#include <QTextBlock>
-#include <QTextCursor>
 
 #include <benchmark/benchmark.h>
 
@@ -30,12 +28,13 @@ const QString kLine = QStringLiteral("T1=37,5  T2=36,5  T3=33,9  HM=75  OUT=_2__
 struct Window : BenchWindow {
     void fillTo(int lines) { BenchWindow::fillTo(lines, kLine); }
 
+    // The last line and the break before it deleted, as the operator would.
     void removeLastLine()
     {
-        QTextCursor cursor(memo->document()->lastBlock());
-        cursor.movePosition(QTextCursor::PreviousCharacter);  // the line break before the last block
-        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
+        const int last = memo->lineCount() - 1;
+        const auto end = [this](int line) { return TextPosition{line, static_cast<int>(memo->line(line).size())}; };
+        memo->select(end(last - 1), end(last));
+        memo->insertText({});
     }
 
     // One sample, then the event loop's turn, which paints what it changed.
@@ -45,14 +44,6 @@ struct Window : BenchWindow {
         QApplication::processEvents();
     }
 };
-
-long residentKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return 0;
-}
 
 void BM_SampleIntoEmptyHistory(benchmark::State& state)
 {

@@ -6,6 +6,7 @@
 #include "window_fixture.h"
 
 #include "core/analysis/output_reports.h"
+#include "core/history/history_lines.h"
 #include "core/settings/ini_file.h"
 #include "ui/analysis/analysis_window.h"
 #include "ui/history/history_memo.h"
@@ -20,6 +21,9 @@
 #include <QTimer>
 
 #include <random>
+#include <string>
+#include <string_view>
+#include <vector>
 
 using namespace incubator;
 
@@ -62,6 +66,20 @@ void inAnalysisWindow(WindowFixture& f, QAction* open, const std::function<void(
 }
 
 QPlainTextEdit* reportList(TFormLog& form) { return form.findChild<QPlainTextEdit*>(QStringLiteral("Memo1")); }
+
+// The lines of a text list, oldest first, as UTF-8: one conversion of the whole text.
+std::vector<std::string> linesOf(const QPlainTextEdit& list)
+{
+    const std::string text = list.document()->toRawText().toStdString();
+    constexpr std::string_view kLineSeparator = "\u2029";  // between the document's blocks
+    std::vector<std::string> lines;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find(kLineSeparator, start);
+        lines.emplace_back(text, start, end == std::string::npos ? std::string::npos : end - start);
+        if (end == std::string::npos) return lines;
+        start = end + kLineSeparator.size();
+    }
+}
 
 QAction* action(QObject& owner, const char* name) { return owner.findChild<QAction*>(QString::fromLatin1(name)); }
 
@@ -146,8 +164,8 @@ void AnalysisWindowTest::aLaterWindowUsesTheStoredFontAndTheNewestHistory()
 
 void AnalysisWindowTest::anUnknownKindLeavesTheListAsItWas()
 {
-    QPlainTextEdit history;
-    history.setPlainText(kHistory.join(QLatin1Char('\n')));
+    HistoryLines history;
+    for (const QString& line : kHistory) history.append(line.toStdString());
     TestDialogs dialogs;
     QTemporaryDir dir;
     char kind = 'X';
@@ -210,7 +228,7 @@ void AnalysisWindowTest::aLoadedFileGivesTheReportsOfTheFileItself()
     const std::vector<std::string> fileLines = historyListLines(std::string_view(bytes.constData(), bytes.size()));
     for (const ReportDescription& report : reportDescriptions()) {
         char kind = report.kind;
-        TFormLog form(kind, *f.child<THistoryMemo>("Memo1"), f.configPath().toStdString(), f.dialogs);
+        TFormLog form(kind, f.child<THistoryMemo>("Memo1")->lines(), f.configPath().toStdString(), f.dialogs);
         std::vector<std::string> fromFile = report.build(fileLines);
         fromFile.emplace_back();  // the list's block after the last line break
         QCOMPARE(linesOf(*reportList(form)), fromFile);

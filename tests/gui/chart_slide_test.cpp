@@ -11,8 +11,7 @@
 #include "ui/history/history_memo.h"
 
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
+#include <QTest>
 
 using namespace incubator;
 
@@ -56,11 +55,12 @@ std::uint64_t changesBy(WindowFixture& f, Action action)
     return t1Curve(f).revision() - before;
 }
 
+// As the operator does it: the line's text selected and deleted.
 void emptyLine(WindowFixture& f, int line)
 {
-    QTextCursor cursor(f.child<THistoryMemo>("Memo1")->document()->findBlockByNumber(line));
-    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
+    auto* memo = f.child<THistoryMemo>("Memo1");
+    memo->select({line, 0}, {line, static_cast<int>(memo->line(line).size())});
+    QTest::keyClick(memo, Qt::Key_Delete);
 }
 
 }  // namespace

@@ -109,7 +109,8 @@ void MainWindowChartTest::emptyLineLeavesAGap()
 {
     WindowFixture f;
     TForm1& w = f.open();
-    f.child<THistoryMemo>("Memo1")->setPlainText(kLine + QStringLiteral("\n\n") + kLine + QStringLiteral("\n") + kLine);
+    const std::string line = kLine.toStdString();
+    f.child<THistoryMemo>("Memo1")->replaceLines({line, "", line, line});
     w.RebuildChart(3);
     const std::vector<double> expected{146, 148, 149};
     QCOMPARE(curve(f, 0).xValues(), expected);

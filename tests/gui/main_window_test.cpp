@@ -239,7 +239,7 @@ void MainWindowTest::capacityRuleSavesThenEmptiesTheList()
     WindowFixture f;
     TForm1& w = f.open();
     auto* memo = f.child<THistoryMemo>("Memo1");
-    memo->setPlainText(QStringList(86999, QStringLiteral("typed")).join(QLatin1Char('\n')));
+    memo->replaceLines(std::vector<std::string>(86999, "typed"));
     w.ParsingUartStr(frameBytes(kPlainFrame));
     QCOMPARE(w.samples().at(86999)->t1, 37.5);
     QCOMPARE(memo->lineCount(), 0);

@@ -14,7 +14,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScrollBar>
-#include <QTextBlock>
 
 using namespace incubator;
 
@@ -267,7 +266,7 @@ void StatisticsFilesTest::clearSavesThenEmptiesCurvesListAndStatus()
     const std::string pending = w.pendingLogText();
     f.child<QAction>("PMenuPerekrestie")->setChecked(true);
     auto* memo = f.child<THistoryMemo>("Memo1");
-    memo->setTextCursor(QTextCursor(memo->document()->findBlockByNumber(1)));
+    memo->setCaret({1, 0});
     w.Memo1Click();
     QCOMPARE(w.statusText(), QStringLiteral("Строка 2"));
     auto* bar = f.child<QScrollBar>("ScrollBarAllGraf");
@@ -318,14 +317,11 @@ void StatisticsFilesTest::lineReadout()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
     // A click in the first line.
-    const QPoint firstLine = memo->cursorRect(QTextCursor(memo->document()->begin())).center();
-    QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, firstLine);
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, memo->lineRect(0).center());
     QCOMPARE(w.statusText(), QStringLiteral("Строка 1"));
 
     // A selection counts from its start.
-    QTextCursor selection(memo->document()->findBlockByNumber(2));
-    selection.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor, 2);
-    memo->setTextCursor(selection);
+    memo->select({2, 0}, {4, 0});
     w.Memo1Click();
     QCOMPARE(w.statusText(), QStringLiteral("Строка 3"));
 }

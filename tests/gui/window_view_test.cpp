@@ -105,7 +105,7 @@ void WindowViewTest::historyListShowsARecordLine()
     showAt(w, size);
     auto* memo = f.child<THistoryMemo>("Memo1");
     memo->appendLine(kLine);
-    const double needed = QFontMetricsF(memo->font()).horizontalAdvance(shown) + 2 * memo->document()->documentMargin();
+    const double needed = QFontMetricsF(memo->font()).horizontalAdvance(shown) + 2 * memo->textMargin();
     QVERIFY2(needed <= memo->viewport()->width(),
              qPrintable(QStringLiteral("%1 px of text in a list %2 px wide").arg(needed).arg(memo->viewport()->width())));
 }

@@ -5,6 +5,7 @@
 #include "core/history/record_readers.h"
 #include "core/history/statistics_file.h"
 
+#include <algorithm>
 #include <array>
 
 namespace incubator {
@@ -154,6 +155,8 @@ std::vector<std::string> historyListLines(std::string_view fileBytes)
 
     std::vector<std::string> lines = statisticsFileLines(fileBytes);
     for (std::string& line : lines) {
+        if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            continue;  // a record line: nothing to replace
         line = withReplacementCharacters(line);
         for (const std::string_view breaking : kLineBreakingCharacters)
             for (std::size_t at = 0; (at = line.find(breaking, at)) != std::string::npos;)

@@ -48,8 +48,9 @@ std::vector<std::string> ReportEmergencyRelay(std::span<const std::string> lines
 // The lines of a statistics file's bytes as the history list holds them once
 // the window has loaded the file, ready for a report: a UTF-8 byte order mark
 // at the start is dropped and each byte that starts no UTF-8 character
-// becomes U+FFFD, as Qt decodes the file, and the characters at which the
-// list would start a new line become U+FFFD, as the list replaces them.
+// becomes U+FFFD, as Qt decodes the file, and the characters at which Qt's
+// text boxes start a new line become U+FFFD. The window's load puts exactly
+// these lines into the history list and takes the samples from them.
 std::vector<std::string> historyListLines(std::string_view fileBytes);
 
 // What each of the eight output mask characters stands for, one line each.

@@ -2,6 +2,7 @@
 #include "ui/analysis/analysis_window.h"
 
 #include "core/analysis/output_reports.h"
+#include "core/history/history_lines.h"
 #include "core/settings/config_keys.h"
 #include "platform/common/text_conversion.h"
 #include "ui/common/user_dialogs.h"
@@ -12,10 +13,10 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
-#include <string_view>
+#include <string>
+#include <vector>
 
 namespace incubator {
 namespace {
@@ -47,22 +48,7 @@ QString reportText(const std::vector<std::string>& lines)
 
 }  // namespace
 
-// One conversion of the whole text costs a fraction of one per line.
-std::vector<std::string> linesOf(const QPlainTextEdit& list)
-{
-    const std::string text = list.document()->toRawText().toStdString();
-    constexpr std::string_view kLineSeparator = "\u2029";  // between the document's blocks
-    std::vector<std::string> lines;
-    lines.reserve(static_cast<std::size_t>(list.document()->blockCount()));
-    for (std::size_t start = 0;;) {
-        const std::size_t end = text.find(kLineSeparator, start);
-        lines.emplace_back(text, start, end == std::string::npos ? std::string::npos : end - start);
-        if (end == std::string::npos) return lines;
-        start = end + kLineSeparator.size();
-    }
-}
-
-TFormLog::TFormLog(char& reportKind, const QPlainTextEdit& history, std::filesystem::path configPath,
+TFormLog::TFormLog(char& reportKind, const HistoryLines& history, std::filesystem::path configPath,
                    UserDialogs& dialogs, QWidget* parent)
     : QDialog(parent), reportKind_(reportKind), history_(history), configPath_(std::move(configPath)), dialogs_(dialogs)
 {
@@ -131,7 +117,7 @@ void TFormLog::FormCreate()
 void TFormLog::BuildSelectedReport()
 {
     const RedrawPause pause(Memo1);
-    if (const auto report = findReport(reportKind_)) Memo1->setPlainText(reportText(report->build(linesOf(history_))));
+    if (const auto report = findReport(reportKind_)) Memo1->setPlainText(reportText(report->build(history_.copy())));
 }
 
 void TFormLog::selectReport(char kind)

@@ -7,23 +7,22 @@
 #include <QDialog>
 
 #include <filesystem>
-#include <string>
-#include <vector>
 
 class QPlainTextEdit;
 class QStatusBar;
 
 namespace incubator {
 
+class HistoryLines;
 class UserDialogs;
 
 class TFormLog : public QDialog {
     Q_OBJECT
 public:
     // `reportKind` is the program's choice of report, shared with the main
-    // window's menu; `history` is the main window's history list, read at
-    // every build. The report is built before the window is shown.
-    TFormLog(char& reportKind, const QPlainTextEdit& history, std::filesystem::path configPath,
+    // window's menu; `history` is the main window's history list's lines,
+    // read at every build. The report is built before the window is shown.
+    TFormLog(char& reportKind, const HistoryLines& history, std::filesystem::path configPath,
              UserDialogs& dialogs, QWidget* parent = nullptr);
 
     // Replaces the report by the one `reportKind` names; any other letter
@@ -43,14 +42,11 @@ private:
     void applyReportFont(const QString& family, int pointSize);
 
     char& reportKind_;
-    const QPlainTextEdit& history_;
+    const HistoryLines& history_;
     std::filesystem::path configPath_;
     UserDialogs& dialogs_;
     QPlainTextEdit* Memo1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
 };
-
-// The lines of a text list, oldest first, as UTF-8.
-std::vector<std::string> linesOf(const QPlainTextEdit& list);
 
 }  // namespace incubator

@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QTimer>
 
 #include <algorithm>
@@ -66,8 +65,7 @@ void ChartController::connectControls()
     connect(ui_.ChBoxGrafNagrev, &QCheckBox::clicked, this, &ChartController::ChBoxGrafNagrevClick);
     for (QLineEdit* edit : {ui_.EdOfsetNagreCurve, ui_.EdHeightNagreCurve}) edit->installEventFilter(this);
     connect(ui_.GraphM1, &TGraphM::mouseMoved, this, &ChartController::GraphM1MouseMove);
-    connect(memo_.document(), &QTextDocument::contentsChange, this,
-            [this](int position, int removed, int) { historyTextChanged(position, removed); });
+    connect(&memo_, &THistoryMemo::linesChanged, this, &ChartController::historyLinesChanged);
 }
 
 void ChartController::addLine(const std::string&, std::size_t index, const AlarmLatch&)
@@ -118,9 +116,8 @@ bool ChartController::refillChart(const ChartWindow& window, const ChartFill& fi
     TCurves& curves = ui_.GraphM1->Curves();
     for (const int curve : kRebuiltCurves) curves[curve].clear();
     const PositionSpan span = window.positionsWithLines(linesWithSamples());
-    QTextBlock block = memo_.document()->findBlockByNumber(window.lineAt(span.first));
-    for (int d = span.first; d < span.end; ++d, block = block.next()) {
-        if (block.length() <= 1) continue;  // an empty line leaves a gap
+    for (int d = span.first; d < span.end; ++d) {
+        if (lineIsEmpty(window.lineAt(d))) continue;  // an empty line leaves a gap
         if (!appendChartSample(d, window.lineAt(d), fill)) return false;
     }
     return true;
@@ -136,8 +133,7 @@ bool ChartController::slideChart(const ChartWindow& window, const ChartFill& fil
         curves[curve].dropBefore(0);
     }
     const int newest = window.newestLine;
-    if (newest < 0 || newest >= linesWithSamples() || memo_.document()->findBlockByNumber(newest).length() <= 1)
-        return true;
+    if (newest < 0 || newest >= linesWithSamples() || lineIsEmpty(newest)) return true;
     return appendChartSample(window.length - 1, newest, fill);
 }
 
@@ -176,23 +172,23 @@ bool ChartController::chartSlides(int newestLine, const ChartFill& fill) const
 
 void ChartController::rememberChart(const std::optional<DrawnChart>& drawn)
 {
-    const QTextBlock newest = drawn ? memo_.document()->findBlockByNumber(drawn->newestLine) : QTextBlock();
-    if (!newest.isValid()) {
+    if (!drawn || drawn->newestLine < 0 || drawn->newestLine >= memo_.lineCount()) {
         slidableChart_.reset();
         return;
     }
-    // The end of its text; for an empty line the start of the next, so that text typed into it counts.
-    SlidableChart chart{*drawn, {}, newest.position() + std::max(1, newest.length() - 1)};
+    SlidableChart chart{*drawn, {}};
     for (std::size_t i = 0; i < kRebuiltCurves.size(); ++i)
         chart.revisions[i] = ui_.GraphM1->Curves()[kRebuiltCurves[i]].revision();
     slidableChart_ = chart;
 }
 
 // An edit, a load or a clear of the lines the chart shows makes the next rebuild a refill.
-void ChartController::historyTextChanged(int position, int charsRemoved)
+void ChartController::historyLinesChanged(int firstLine)
 {
-    if (slidableChart_ && (charsRemoved > 0 || position < slidableChart_->historyEnd)) slidableChart_.reset();
+    if (slidableChart_ && firstLine <= slidableChart_->drawn.newestLine) slidableChart_.reset();
 }
+
+bool ChartController::lineIsEmpty(int line) const { return memo_.lines().line(static_cast<std::size_t>(line)).empty(); }
 
 void ChartController::clearChartReadout()
 {

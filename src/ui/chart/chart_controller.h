@@ -121,7 +121,8 @@ private:
     bool chartSlides(int newestLine, const ChartFill& fill) const;
     void rememberChart(const std::optional<DrawnChart>& drawn);
     void clearChartReadout();
-    void historyTextChanged(int position, int charsRemoved);
+    void historyLinesChanged(int firstLine);
+    bool lineIsEmpty(int line) const;
 
     ChartControls ui_;
     THistoryMemo& memo_;
@@ -135,7 +136,6 @@ private:
     struct SlidableChart {
         DrawnChart drawn;
         std::array<std::uint64_t, 5> revisions{};  // of the rebuilt curves
-        int historyEnd = 0;  // history text from here on is not in the chart
     };
     std::optional<SlidableChart> slidableChart_;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/history/statistics_commands.h"
 
+#include "core/analysis/output_reports.h"
 #include "core/history/record_readers.h"
 #include "core/history/statistics_file.h"
 #include "core/history/statistics_texts.h"
@@ -12,7 +13,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QStatusBar>
-#include <QTextBlock>
 
 namespace incubator {
 namespace {
@@ -57,7 +57,8 @@ void StatisticsCommands::load(const QString& path)
         ui_.dialogs->showError(ui_.window, text(fileReadErrorText(utf8(path), error)));
         return;
     }
-    const std::vector<std::string> lines = statisticsFileLines(bytes);
+    // The samples come from the lines as the list holds them.
+    const std::vector<std::string> lines = historyListLines(bytes);
     ui_.memo->replaceLines(lines);
     ui_.memo->setModified(false);
     storeSamples(lines);
@@ -86,10 +87,8 @@ void StatisticsCommands::clear()
 QString StatisticsCommands::channelText(Channel channel) const
 {
     std::string column;
-    const int count = ui_.memo->lineCount();
-    QTextBlock block = ui_.memo->document()->begin();
-    for (int i = 0; i < count; ++i, block = block.next())
-        column.append(channelField(channel, block.text().toStdString())).append("\r\n");
+    const HistoryLines& lines = ui_.memo->lines();
+    for (std::size_t i = 0; i < lines.size(); ++i) column.append(channelField(channel, lines.line(i))).append("\r\n");
     return text(column);
 }
 

@@ -180,7 +180,7 @@ void TForm1::connectHandlers()
 void TForm1::openReport(char kind)
 {
     ReportKind = kind;
-    TFormLog form(ReportKind, *ui_.Memo1, env_.configPath, *env_.dialogs, this);
+    TFormLog form(ReportKind, ui_.Memo1->lines(), env_.configPath, *env_.dialogs, this);
     form.exec();  // closed, it is destroyed with this call
 }
 

@@ -62,8 +62,8 @@ for i in $(seq "$recorders"); do
 done
 sleep 3
 
-cpu_ns() {  # all threads of PID
-  cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%d", sum }'
+cpu_ns() {  # all threads of PID, in ns ("%.0f": mawk's "%d" stops at 2^31 - 1, 2.1 s)
+  cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f", sum }'
 }
 rss_kib() { awk '$1 == "VmRSS:" { print $2 }' /proc/"$1"/status; }
 

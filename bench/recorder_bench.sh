@@ -33,8 +33,9 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 
-# Time on a processor in nanoseconds, summed over the recorder's threads.
-cpu_ns() { cat /proc/"$recorder_pid"/task/*/schedstat | awk '{ sum += $1 } END { printf "%d", sum }'; }
+# Time on a processor in nanoseconds, summed over the recorder's threads
+# ("%.0f": mawk's "%d" stops at 2^31 - 1, 2.1 s).
+cpu_ns() { cat /proc/"$recorder_pid"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f", sum }'; }
 status_kib() { awk -v key="$1:" '$1 == key { print $2 }' /proc/"$recorder_pid"/status; }
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"

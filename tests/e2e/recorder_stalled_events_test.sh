@@ -33,17 +33,6 @@ start_recorder() {  # start_recorder NAME: its pid in recorder_pid
   recorder_pid=$!
 }
 
-# Waits until process PID holds the pseudo-terminal NAME.port open.
-await_port() {  # await_port PID NAME
-  local port
-  port=$(readlink -f "$work/$2.port")
-  for _ in $(seq 100); do
-    ls -l /proc/"$1"/fd 2>/dev/null | grep -q -- "$port" && return 0
-    sleep 0.1
-  done
-  fail "$2: the recorder did not open its port while its event reader stalled: 0 lines recorded"
-}
-
 # SIGTERM, then at most SECONDS for the recorder to end with exit status 0.
 stop() {  # stop PID NAME SECONDS
   kill -TERM "$1"
@@ -64,6 +53,7 @@ start_recorder stalled
 stalled_pid=$recorder_pid
 start_recorder resumed
 resumed_pid=$recorder_pid
+# A recorder whose event reader stalls still opens its port.
 await_port "$stalled_pid" stalled
 await_port "$resumed_pid" resumed
 

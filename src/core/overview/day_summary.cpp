@@ -97,8 +97,17 @@ DaySummary summarizeDay(const HistoryStore& store, const StoredDay& day, bool ev
 }
 
 std::string degrees(int hundredths) { return formatFixed(hundredths / 100.0, 2); }
-std::string optionalMinutes(const std::optional<double>& minutes) { return minutes ? formatFixed(*minutes, 1) : "—"; }
-std::string percent(double share) { return formatFixed(share * 100.0, 1); }
+
+// One decimal without formatFixed's second integer digit: "0,5", not "00,5".
+std::string oneDecimal(double value)
+{
+    std::string text = formatFixed(value, 1);
+    if (text.size() > 3 && text[0] == '0' && text[1] != ',') text.erase(0, 1);
+    return text;
+}
+
+std::string optionalMinutes(const std::optional<double>& minutes) { return minutes ? oneDecimal(*minutes) : "—"; }
+std::string percent(double share) { return oneDecimal(share * 100.0); }
 
 std::string gapText(int seconds)
 {
@@ -132,7 +141,7 @@ std::vector<std::string> summaryCells(const DaySummary& day)
             day.t1.empty ? "—" : formatFixed(day.t1Mean / 100.0, 2),
             day.t1.empty ? "—" : degrees(day.t1.high),
             humid ? std::to_string(day.humidity.low) : "—",
-            humid ? formatFixed(day.humidityMean, 1) : "—",
+            humid ? oneDecimal(day.humidityMean) : "—",
             humid ? std::to_string(day.humidity.high) : "—",
             optionalMinutes(day.t1OutMinutes),
             optionalMinutes(day.humidityOutMinutes),

@@ -17,15 +17,11 @@ namespace incubator {
 namespace fs = std::filesystem;
 namespace {
 
-// A sample before the store's origin is known: its epoch second in full.
-struct ParsedSample {
-    std::int64_t epoch = 0;
-    std::array<std::int16_t, kSeriesCount> value{};
-    std::uint8_t outputs = 0;
-};
-
+// Before the store's origin is known, a file's samples count their seconds
+// from the file's first line.
 struct ParsedFile {
-    std::vector<ParsedSample> samples;
+    std::int64_t base = 0;  // epoch second of `second` 0
+    std::vector<StoredSample> samples;
     std::set<CalendarDate> dates;
     std::vector<std::size_t> skippedLines;
     std::size_t skippedCount = 0;
@@ -39,9 +35,10 @@ std::int16_t clamped(int value)
     return static_cast<std::int16_t>(std::clamp(value, int{SHRT_MIN}, int{SHRT_MAX}));
 }
 
-ParsedSample parsedSample(const ScannedRecord& record, std::int64_t epoch)
+StoredSample parsedSample(const ScannedRecord& record, std::int64_t epoch, std::int64_t base)
 {
-    return {epoch, {clamped(record.t1), clamped(record.t2), clamped(record.t3), clamped(record.humidity)},
+    return {static_cast<std::int32_t>(epoch - base),
+            {clamped(record.t1), clamped(record.t2), clamped(record.t3), clamped(record.humidity)},
             record.outputs};
 }
 
@@ -61,7 +58,8 @@ void parseText(std::string_view text, ParsedFile& parsed, LocalTimeAxis& axis, L
         if (const auto record = scanRecordLine(line)) {
             const CalendarDate date{record->year, record->month, record->day};
             previous = axis.epochOf(date, record->hour, record->minute, record->second, previous);
-            parsed.samples.push_back(parsedSample(*record, previous));
+            if (parsed.samples.empty()) parsed.base = previous;
+            parsed.samples.push_back(parsedSample(*record, previous, parsed.base));
             parsed.dates.insert(date);
         } else if (line.find_first_not_of(" \t\r") != std::string_view::npos) {
             if (parsed.skippedLines.size() < kNamedSkips) parsed.skippedLines.push_back(lineNumber);
@@ -115,20 +113,22 @@ HistoryStore mergedStore(std::vector<ParsedFile>& files)
     for (const ParsedFile& file : files) {
         count += file.samples.size();
         dates.insert(file.dates.begin(), file.dates.end());
-        for (const ParsedSample& sample : file.samples) origin = std::min(origin, sample.epoch);
+        for (const StoredSample& sample : file.samples) origin = std::min(origin, file.base + sample.second);
     }
     if (count == 0) return {};
     std::stable_sort(files.begin(), files.end(), [](const ParsedFile& a, const ParsedFile& b) {
         const auto first = [](const ParsedFile& f) {
-            return f.samples.empty() ? std::numeric_limits<std::int64_t>::max() : f.samples.front().epoch;
+            return f.samples.empty() ? std::numeric_limits<std::int64_t>::max() : f.base + f.samples.front().second;
         };
         return first(a) < first(b);
     });
     std::vector<StoredSample> samples;
     samples.reserve(count);
     for (ParsedFile& file : files) {
-        for (const ParsedSample& s : file.samples)
-            samples.push_back({static_cast<std::int32_t>(s.epoch - origin), s.value, s.outputs});
+        for (StoredSample s : file.samples) {
+            s.second = static_cast<std::int32_t>(file.base + s.second - origin);
+            samples.push_back(s);
+        }
         file.samples = {};
     }
     const auto earlier = [](const StoredSample& a, const StoredSample& b) { return a.second < b.second; };

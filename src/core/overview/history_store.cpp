@@ -80,45 +80,53 @@ void HistoryStore::findPeriod()
     gapSeconds_ = std::max(kShortestGap, kGapPeriods * period_);
 }
 
-std::size_t HistoryStore::firstAtOrAfter(std::int64_t second) const
+std::size_t HistoryStore::firstAtOrAfter(std::int64_t second, std::size_t from) const
 {
-    const auto at = std::partition_point(samples_.begin(), samples_.end(),
-                                         [second](const StoredSample& s) { return s.second < second; });
-    return static_cast<std::size_t>(at - samples_.begin());
+    const auto before = [second](const StoredSample& s) { return s.second < second; };
+    std::size_t step = 1;
+    std::size_t low = std::min(from, samples_.size());
+    while (low + step < samples_.size() && before(samples_[low + step])) {
+        low += step;
+        step *= 2;
+    }
+    const std::size_t high = std::min(low + step + 1, samples_.size());
+    return static_cast<std::size_t>(
+        std::partition_point(samples_.begin() + static_cast<std::ptrdiff_t>(low),
+                             samples_.begin() + static_cast<std::ptrdiff_t>(high), before) -
+        samples_.begin());
 }
 
 ValueRange HistoryStore::range(Series series, std::size_t first, std::size_t end) const
 {
+    return ranges(first, end)[static_cast<std::size_t>(series)];
+}
+
+HistoryStore::Ranges HistoryStore::ranges(std::size_t first, std::size_t end) const
+{
+    Ranges result;
     end = std::min(end, samples_.size());
-    if (first >= end) return {};
-    return rangeAt(series, 0, first, end);
+    if (first < end) rangesAt(0, first, end, result);
+    return result;
 }
 
 // [first, end) in units of level `level - 1` (samples for level 0): the
 // ragged edges are walked, the whole blocks between them asked one level up.
-ValueRange HistoryStore::rangeAt(Series series, std::size_t level, std::size_t first, std::size_t end) const
+void HistoryStore::rangesAt(std::size_t level, std::size_t first, std::size_t end, Ranges& into) const
 {
-    const auto s = static_cast<std::size_t>(series);
-    const auto unit = [&](std::size_t i) {
-        if (level == 0) {
-            ValueRange one;
-            const auto value = samples_[i].value[s];
-            if (series != Series::Humidity || value != kNoHumidity) one.include(value);
-            return one;
-        }
-        return levels_[level - 1][i][s];
+    const auto addUnit = [&](std::size_t i) {
+        if (level == 0) includeSample(into, samples_[i]);
+        else
+            for (std::size_t s = 0; s < into.size(); ++s) into[s].include(levels_[level - 1][i][s]);
     };
-    ValueRange result;
     const std::size_t blockFirst = (first + kBlock - 1) / kBlock;
     const std::size_t blockEnd = end / kBlock;
     if (blockFirst >= blockEnd || level >= levels_.size()) {
-        for (std::size_t i = first; i < end; ++i) result.include(unit(i));
-        return result;
+        for (std::size_t i = first; i < end; ++i) addUnit(i);
+        return;
     }
-    for (std::size_t i = first; i < blockFirst * kBlock; ++i) result.include(unit(i));
-    result.include(rangeAt(series, level + 1, blockFirst, blockEnd));
-    for (std::size_t i = blockEnd * kBlock; i < end; ++i) result.include(unit(i));
-    return result;
+    for (std::size_t i = first; i < blockFirst * kBlock; ++i) addUnit(i);
+    rangesAt(level + 1, blockFirst, blockEnd, into);
+    for (std::size_t i = blockEnd * kBlock; i < end; ++i) addUnit(i);
 }
 
 const StoredDay* HistoryStore::dayAt(std::int64_t second) const

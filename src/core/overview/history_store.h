@@ -104,21 +104,25 @@ public:
         return index > 0 && samples_[index].second - samples_[index - 1].second > gapSeconds_;
     }
 
-    // The first sample at or after `second`.
-    std::size_t firstAtOrAfter(std::int64_t second) const;
+    // The first sample at or after `second`; `from` a sample known to lie
+    // at or before it, searched onwards from there in growing steps.
+    std::size_t firstAtOrAfter(std::int64_t second, std::size_t from = 0) const;
     // The min and max of `series` over samples [first, end), from the block
     // summaries wherever a whole block lies inside.
     ValueRange range(Series series, std::size_t first, std::size_t end) const;
+    using Ranges = std::array<ValueRange, kSeriesCount>;
+    // The same for every series at once.
+    Ranges ranges(std::size_t first, std::size_t end) const;
     // The day that holds `second`, none before the first day.
     const StoredDay* dayAt(std::int64_t second) const;
 
     std::size_t bytesHeld() const;
 
 private:
-    using Summary = std::array<ValueRange, kSeriesCount>;
+    using Summary = Ranges;
     void summarize();
     void findPeriod();
-    ValueRange rangeAt(Series series, std::size_t level, std::size_t first, std::size_t end) const;
+    void rangesAt(std::size_t level, std::size_t first, std::size_t end, Ranges& into) const;
 
     std::int64_t origin_ = 0;
     std::vector<StoredSample> samples_;

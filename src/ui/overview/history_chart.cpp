@@ -163,9 +163,16 @@ bool hasValue(Series series, std::int16_t value) { return series != Series::Humi
 
 // One series, a column at a time: the column's min-max as a vertical line,
 // and a line from the sample before it unless a gap lies between.
+// Column c holds the samples [starts[c], starts[c + 1]); `ranges[c]` their extremes.
+struct Columns {
+    std::vector<std::size_t> starts;
+    std::vector<HistoryStore::Ranges> ranges;
+};
+
 void drawSeries(QPainter& p, const Mapping& m, const HistoryStore& store, Series series, const QColor& colour,
-                const std::vector<std::size_t>& columnStarts)
+                const Columns& columns)
 {
+    const std::vector<std::size_t>& columnStarts = columns.starts;
     const auto& samples = store.samples();
     std::vector<QLineF> lines;
     lines.reserve(columnStarts.size() * 2);
@@ -182,7 +189,7 @@ void drawSeries(QPainter& p, const Mapping& m, const HistoryStore& store, Series
         if (first == end) continue;
         joinFromPrevious(first);
         if (end - first > 1) {
-            const ValueRange range = store.range(series, first, end);
+            const ValueRange& range = columns.ranges[c][static_cast<std::size_t>(series)];
             if (!range.empty) {
                 const double x = m.plot.left() + c + 0.5;
                 lines.emplace_back(QPointF(x, m.y(series, range.low)), QPointF(x, m.y(series, range.high)));
@@ -245,13 +252,18 @@ void drawReadout(QPainter& p, const Mapping& m, const HistoryStore& store, int c
     p.drawText(placed, Qt::AlignCenter, text);
 }
 
-// Column c holds the samples [starts[c], starts[c + 1]).
-std::vector<std::size_t> columnStarts(const Mapping& m, const HistoryStore& store)
+Columns columnsOf(const Mapping& m, const HistoryStore& store)
 {
-    std::vector<std::size_t> starts(std::size_t(m.plot.width()) + 1);
-    for (std::size_t c = 0; c < starts.size(); ++c)
-        starts[c] = store.firstAtOrAfter(std::int64_t(std::ceil(m.seconds(m.plot.left() + double(c)))));
-    return starts;
+    Columns columns;
+    columns.starts.resize(std::size_t(m.plot.width()) + 1);
+    columns.ranges.resize(columns.starts.size() - 1);
+    std::size_t from = 0;
+    for (std::size_t c = 0; c < columns.starts.size(); ++c)
+        from = columns.starts[c] = store.firstAtOrAfter(std::int64_t(std::ceil(m.seconds(m.plot.left() + double(c)))), from);
+    for (std::size_t c = 0; c + 1 < columns.starts.size(); ++c)
+        if (columns.starts[c + 1] - columns.starts[c] > 1)
+            columns.ranges[c] = store.ranges(columns.starts[c], columns.starts[c + 1]);
+    return columns;
 }
 
 }  // namespace
@@ -289,10 +301,10 @@ void drawHistory(QPainter& p, const QRect& area, const HistoryStore& store, cons
     p.setClipRect(m.plot);
     drawBands(p, m, store);
     drawDayBoundaries(p, m, store);
-    const std::vector<std::size_t> starts = columnStarts(m, store);
+    const Columns columns = columnsOf(m, store);
     const std::array<std::pair<Series, QColor>, kSeriesCount> series = {
         {{Series::Humidity, colours.humidity}, {Series::T3, colours.t3}, {Series::T2, colours.t2}, {Series::T1, colours.t1}}};
-    for (const auto& [which, colour] : series) drawSeries(p, m, store, which, colour, starts);
+    for (const auto& [which, colour] : series) drawSeries(p, m, store, which, colour, columns);
     drawAlarms(p, m, store);
     p.restore();
     drawDayDates(p, m, store);

@@ -152,6 +152,8 @@ void drawDayDates(QPainter& p, const Mapping& m, const HistoryStore& store)
     p.setPen(Qt::black);
     for (const StoredDay& day : store.days()) {
         if (day.nextMidnight < m.view.from || day.midnight > m.view.to) continue;
+        // A day begun left of the chart keeps its date at the edge while there is room for it.
+        if (day.midnight < m.view.from && m.x(day.nextMidnight) - m.plot.left() < 50) continue;
         const int x = int(std::lround(std::max(m.x(day.midnight), double(m.plot.left()))));
         p.drawText(QRect(x + 2, 0, 80, m.plot.top()), Qt::AlignLeft | Qt::AlignVCenter,
                    twoDigits(day.date.day) + QLatin1Char('.') + twoDigits(day.date.month));

@@ -3,10 +3,12 @@
 // history_days): the load's time and memory, and a repaint of the chart at
 // the widest and the narrowest zoom, beside QCustomPlot 2.1 holding the
 // same four series (gaps as NaN, adaptive sampling on) in the same process.
-// Paints go into an offscreen image of the given size; medians are printed.
+// Paints go into an offscreen image of the given size, with every day's
+// bands (T1 37,4..38,0, humidity 45..60 %); medians are printed.
 //
 //   QT_QPA_PLATFORM=offscreen history_bench DIR [WIDTHxHEIGHT] [REPEATS]
 
+#include "core/overview/day_bands.h"
 #include "core/overview/history_loader.h"
 #include "ui/overview/history_chart.h"
 
@@ -143,6 +145,8 @@ int main(int argc, char** argv)
             residentAfter = residentKilobytes();
         },
         CLOCK_PROCESS_CPUTIME_ID);
+    // The bands of every day, as the window draws them.
+    setDayBands(*store, AlarmThresholds{380, 374, 390, 350, 60, 45}, nullptr);
     const std::size_t samples = store->samples().size();
     std::printf("files %zu, samples %zu, days %zu, skipped lines 0\n", files.size(), samples, store->days().size());
     std::printf("load (2 threads): median of 5: %.0f ms wall, %.0f ms CPU (both threads)\n", load.wall, load.cpu);

@@ -5,6 +5,7 @@
 #include "core/overview/event_marks.h"
 
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -68,19 +69,44 @@ std::tm localOf(const HistoryStore& store, double second)
     return local;
 }
 
+// A label whose left, middle or right (by `align`) is at x, centred on y:
+// drawn at a point, which is much cheaper than laying text out in a box.
+void drawLabel(QPainter& p, double x, double y, const QString& text, Qt::Alignment align)
+{
+    const QFontMetrics metrics = p.fontMetrics();
+    const int width = metrics.horizontalAdvance(text);
+    const double left = align & Qt::AlignRight ? x - width : align & Qt::AlignHCenter ? x - width / 2.0 : x;
+    p.drawText(QPointF(left, y + (metrics.ascent() - metrics.descent()) / 2.0), text);
+}
+
 QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
 
-void drawBands(QPainter& p, const Mapping& m, const HistoryStore& store)
+// `over` laid on `under` with its alpha, as an opaque colour.
+QColor blended(const QColor& under, const QColor& over)
 {
+    const double a = over.alphaF();
+    const auto mix = [a](int u, int o) { return int(std::lround(u * (1 - a) + o * a)); };
+    return QColor(mix(under.red(), over.red()), mix(under.green(), over.green()), mix(under.blue(), over.blue()));
+}
+
+// Each day's bands, light over the background. Filled opaque (the blend
+// worked out once, the overlap of the two bands on its own) because
+// blending every pixel of a band costs more than drawing every curve.
+void drawBands(QPainter& p, const Mapping& m, const HistoryStore& store, const QColor& background)
+{
+    const QColor humidity = blended(background, QColor(200, 100, 0, 22));
+    const QColor temperature = blended(background, QColor(0, 160, 0, 28));
+    const QColor both = blended(humidity, QColor(0, 160, 0, 28));
     for (const StoredDay& day : store.days()) {
         if (!day.bands || day.nextMidnight < m.view.from || day.midnight > m.view.to) continue;
         const double left = std::max<double>(m.plot.left(), m.x(day.midnight));
         const double right = std::min<double>(m.plot.right() + 1, m.x(day.nextMidnight));
         const DayBands& b = *day.bands;
-        p.fillRect(QRectF(QPointF(left, m.yOfTemperature(b.t1High * 10)), QPointF(right, m.yOfTemperature(b.t1Low * 10))),
-                   QColor(0, 160, 0, 28));
-        p.fillRect(QRectF(QPointF(left, m.yOfHumidity(b.humidityHigh)), QPointF(right, m.yOfHumidity(b.humidityLow))),
-                   QColor(200, 100, 0, 22));
+        const QRect t = QRectF(QPointF(left, m.yOfTemperature(b.t1High * 10)), QPointF(right, m.yOfTemperature(b.t1Low * 10))).toAlignedRect();
+        const QRect h = QRectF(QPointF(left, m.yOfHumidity(b.humidityHigh)), QPointF(right, m.yOfHumidity(b.humidityLow))).toAlignedRect();
+        p.fillRect(h, humidity);
+        p.fillRect(t, temperature);
+        p.fillRect(t & h, both);
     }
 }
 
@@ -93,14 +119,12 @@ void drawValueAxes(QPainter& p, const Mapping& m, const HistoryColours& colours)
         p.setPen(colours.grid);
         p.drawLine(m.plot.left(), y, m.plot.right(), y);
         p.setPen(Qt::black);
-        p.drawText(QRect(0, y - 8, kLeftMargin - 4, 16), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::number(int(t / 100)) + QStringLiteral("°"));
+        drawLabel(p, kLeftMargin - 4, y, QString::number(int(t / 100)) + QStringLiteral("°"), Qt::AlignRight);
     }
     p.setPen(colours.humidity);
     for (int h = 0; h <= 100; h += 20) {
         const int y = int(std::lround(m.yOfHumidity(h)));
-        p.drawText(QRect(m.plot.right() + 4, y - 8, kRightMargin - 4, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::number(h) + QLatin1Char('%'));
+        drawLabel(p, m.plot.right() + 4, y, QString::number(h) + QLatin1Char('%'), Qt::AlignLeft);
     }
 }
 
@@ -128,7 +152,7 @@ void drawTimeAxis(QPainter& p, const Mapping& m, const HistoryStore& store, cons
                                       : twoDigits(t.tm_hour) + QLatin1Char(':') + twoDigits(t.tm_min);
         if (step < 60) label += QLatin1Char(':') + twoDigits(t.tm_sec);
         p.setPen(Qt::black);
-        p.drawText(QRect(x - 40, m.plot.bottom() + 3, 80, kBottomMargin - 3), Qt::AlignCenter, label);
+        drawLabel(p, x, m.plot.bottom() + 3 + (kBottomMargin - 3) / 2.0, label, Qt::AlignHCenter);
     }
 }
 
@@ -155,8 +179,8 @@ void drawDayDates(QPainter& p, const Mapping& m, const HistoryStore& store)
         // A day begun left of the chart keeps its date at the edge while there is room for it.
         if (day.midnight < m.view.from && m.x(day.nextMidnight) - m.plot.left() < 50) continue;
         const int x = int(std::lround(std::max(m.x(day.midnight), double(m.plot.left()))));
-        p.drawText(QRect(x + 2, 0, 80, m.plot.top()), Qt::AlignLeft | Qt::AlignVCenter,
-                   twoDigits(day.date.day) + QLatin1Char('.') + twoDigits(day.date.month));
+        drawLabel(p, x + 2, m.plot.top() / 2.0, twoDigits(day.date.day) + QLatin1Char('.') + twoDigits(day.date.month),
+                  Qt::AlignLeft);
     }
     p.restore();
 }
@@ -165,8 +189,12 @@ bool hasValue(Series series, std::int16_t value) { return series != Series::Humi
 
 // One series, a column at a time: the column's min-max as a vertical line,
 // and a line from the sample before it unless a gap lies between.
-// Column c holds the samples [starts[c], starts[c + 1]); `ranges[c]` their extremes.
+// The samples in view, [first, end). With more of them than pixel columns,
+// column c holds [starts[c], starts[c + 1]) and `ranges[c]` their extremes;
+// with fewer, there are no columns and each sample is joined to the next.
 struct Columns {
+    std::size_t first = 0;
+    std::size_t end = 0;
     std::vector<std::size_t> starts;
     std::vector<HistoryStore::Ranges> ranges;
 };
@@ -177,7 +205,7 @@ void drawSeries(QPainter& p, const Mapping& m, const HistoryStore& store, Series
     const std::vector<std::size_t>& columnStarts = columns.starts;
     const auto& samples = store.samples();
     std::vector<QLineF> lines;
-    lines.reserve(columnStarts.size() * 2);
+    lines.reserve(std::max(columnStarts.size() * 2, columns.end - columns.first + 1));
     const auto point = [&](std::size_t i) {
         return QPointF(m.x(samples[i].second), m.y(series, samples[i].of(series)));
     };
@@ -186,6 +214,12 @@ void drawSeries(QPainter& p, const Mapping& m, const HistoryStore& store, Series
         if (!hasValue(series, samples[i - 1].of(series)) || !hasValue(series, samples[i].of(series))) return;
         lines.emplace_back(point(i - 1), point(i));
     };
+    if (columnStarts.empty()) {
+        for (std::size_t i = columns.first; i <= columns.end; ++i) joinFromPrevious(i);
+        p.setPen(QPen(colour, 1));
+        p.drawLines(lines.data(), int(lines.size()));
+        return;
+    }
     for (std::size_t c = 0; c + 1 < columnStarts.size(); ++c) {
         const std::size_t first = columnStarts[c], end = columnStarts[c + 1];
         if (first == end) continue;
@@ -257,6 +291,12 @@ void drawReadout(QPainter& p, const Mapping& m, const HistoryStore& store, int c
 Columns columnsOf(const Mapping& m, const HistoryStore& store)
 {
     Columns columns;
+    const auto at = [&](double px, std::size_t from) {
+        return store.firstAtOrAfter(std::int64_t(std::ceil(m.seconds(px))), from);
+    };
+    columns.first = at(m.plot.left(), 0);
+    columns.end = at(m.plot.left() + m.plot.width(), columns.first);
+    if (columns.end - columns.first <= std::size_t(m.plot.width())) return columns;
     columns.starts.resize(std::size_t(m.plot.width()) + 1);
     columns.ranges.resize(columns.starts.size() - 1);
     std::size_t from = 0;
@@ -297,11 +337,14 @@ void drawHistory(QPainter& p, const QRect& area, const HistoryStore& store, cons
         return;
     }
     const Mapping m = mappingFor(area, store, view);
+    p.save();
+    p.setClipRect(m.plot);
+    drawBands(p, m, store, colours.background);
+    p.restore();
     drawValueAxes(p, m, colours);
     drawTimeAxis(p, m, store, colours);
     p.save();
     p.setClipRect(m.plot);
-    drawBands(p, m, store);
     drawDayBoundaries(p, m, store);
     const Columns columns = columnsOf(m, store);
     const std::array<std::pair<Series, QColor>, kSeriesCount> series = {

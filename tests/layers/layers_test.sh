@@ -29,6 +29,7 @@ core/chart
 core/mqtt         history alarms analysis settings batch
 core/pipeline     link history alarms settings batch
 core/recorder     link history alarms pipeline
+core/overview     link history alarms batch recorder
 core/window
 platform/common
 platform/link
@@ -43,7 +44,8 @@ ui/link
 ui/settings
 ui/analysis
 ui/batch
-ui/window         history chart alarms link settings analysis batch
+ui/overview
+ui/window         history chart alarms link settings analysis batch overview
 '
 
 cd "$root"

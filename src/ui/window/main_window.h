@@ -135,6 +135,7 @@ public:
     void NNewBatchClick();
     void NBatchClick();
     void NEndBatchClick();
+    void NBatchHistoryClick();  // "История партии"
 
     // Output analysis
     void openReport(char kind);  // N13Click ... N19Click

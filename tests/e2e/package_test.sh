@@ -67,6 +67,30 @@ grep -q '^ *systemd-sysusers .*incubator-recorder.conf$' "$work/control/postinst
 for script in postinst prerm postrm; do
   sh -n "$work/control/$script" || fail "$script is no valid shell script"
 done
+# The postinst run for a throw-away root: systemd-sysusers makes the user and
+# its groups there; systemctl and deb-systemd-invoke are stand-ins that note
+# how they were called, so nothing but a daemon-reload may reach systemd.
+if command -v systemd-sysusers > /dev/null; then
+  fake="$work/sysusers-root"
+  mkdir -p "$fake/etc" "$work/stubs"
+  printf 'root:x:0:0:root:/root:/bin/sh\n' > "$fake/etc/passwd"
+  printf 'root:x:0:\ndialout:x:20:\naudio:x:29:\n' > "$fake/etc/group"
+  dpkg-deb -x "$(deb incubator-recorder)" "$fake"
+  for stub in systemctl deb-systemd-invoke deb-systemd-helper; do
+    printf '#!/bin/sh\necho "%s $*" >> "%s"\n' "$stub" "$work/calls" > "$work/stubs/$stub"
+    chmod +x "$work/stubs/$stub"
+  done
+  DPKG_ROOT="$fake" PATH="$work/stubs:$PATH" sh -e "$work/control/postinst" configure "" > "$work/postinst.log" 2>&1 ||
+    fail "postinst: $(cat "$work/postinst.log")"
+  grep -q '^incubator:x:[0-9]*:[0-9]*:Incubator recorder:/var/lib/incubator-recorder:' "$fake/etc/passwd" ||
+    fail "postinst made no user incubator: $(cat "$fake/etc/passwd")"
+  grep -qx 'dialout:x:20:incubator' "$fake/etc/group" && grep -qx 'audio:x:29:incubator' "$fake/etc/group" ||
+    fail "the user incubator is not in dialout and audio: $(cat "$fake/etc/group")"
+  calls=$(grep -vx 'systemctl --system daemon-reload' "$work/calls" 2> /dev/null || true)
+  [ -z "$calls" ] || fail "a fresh install asked systemd for: $calls"
+else
+  echo "no systemd-sysusers: the postinst is not run"
+fi
 
 # The programs run from where the packages put them. The recorder unpacked
 # alone, as on a board without a screen, is still an installed copy.

@@ -19,6 +19,10 @@ packages=(
   libmosquitto-dev mosquitto mosquitto-clients
   # The installed desktop entry is checked with desktop-file-validate.
   desktop-file-utils
+  # The manual pages are written with scdoc; the Debian packages are made by
+  # CPack (dpkg-shlibdeps finds the libraries of the ELF files that `file`
+  # recognises) and checked by lintian, appstreamcli, man and bash-completion.
+  scdoc dpkg-dev file lintian appstream man-db bash-completion
 )
 
 as_root() {

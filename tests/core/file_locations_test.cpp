@@ -67,6 +67,15 @@ TEST(ProgramFiles, APortableFolderIsWritableAndNotAnInstalledOne)
     EXPECT_FALSE(isPortableFolder(folder / "usr/bin"));  // root may write there: still installed
 }
 
+TEST(ProgramFiles, TheRecorderInstalledAloneIsNoPortableCopy)
+{
+    test::ScratchFolder folder;
+    fs::create_directories(folder / "usr/bin");
+    fs::create_directories(folder / "usr/share/man/man1");
+    test::writeBytes(folder / "usr/share/man/man1/incubator-recorder.1.gz", "");
+    EXPECT_FALSE(isPortableFolder(folder / "usr/bin"));
+}
+
 TEST(ProgramFiles, FoldersAreCreatedForAnInstalledCopy)
 {
     test::ScratchFolder folder;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# `cmake --install` into a staging folder (DESTDIR): every file in its place,
-# the desktop entry valid, the icon's PNGs of their sizes, and --version and
+# `cmake --install` into a staging folder (DESTDIR): every file in its place
+# (the Debian packages' own files left out), the desktop entry valid, the icon's PNGs of their sizes, and --version and
 # --help answered by every installed program and every incubator-tool command
 # without a display. An installed copy keeps its files where XDG says.
 set -euo pipefail
@@ -20,6 +20,9 @@ expected=(
   share/icons/hicolor/scalable/apps/incubator-monitor.svg
   lib/systemd/system/incubator-recorder.service
   lib/sysusers.d/incubator-recorder.conf
+  share/metainfo/example.c_seed_56df5e71.maintainers.incubator_monitor.metainfo.xml
+  share/man/man1/incubator-monitor.1.gz share/man/man1/incubator-recorder.1.gz share/man/man1/incubator-tool.1.gz
+  share/bash-completion/completions/incubator-tool
 )
 for size in 16 22 24 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/incubator-monitor.png")
@@ -30,6 +33,7 @@ done
 for program in incubator-monitor incubator-recorder incubator-tool; do
   [ -x "$root/bin/$program" ] || fail "$program is not executable"
 done
+[ ! -e "$root/share/doc/incubator-monitor/copyright" ] || fail "a Debian package's file in a plain install"
 
 desktop-file-validate "$root/share/applications/incubator-monitor.desktop" || fail "the desktop entry is not valid"
 grep -qx 'Name=Инкубатор' "$root/share/applications/incubator-monitor.desktop" || fail "no Russian name"
@@ -51,13 +55,14 @@ grep -q '^TimeoutStopSec=[0-9]' "$root/lib/systemd/system/incubator-recorder.ser
 grep -q '^SupplementaryGroups=dialout' "$root/lib/systemd/system/incubator-recorder.service" || fail "no serial group"
 # systemd checks the unit where it can; a unit systemd would only warn about
 # (an unknown key, a bad value) fails here. The command is looked for where
-# systemd looks, so the check runs on a copy that names the staged program.
+# systemd looks, so the check runs on a copy that names the staged program;
+# the manual page its Documentation= names is looked for among the staged ones.
 if command -v systemd-analyze > /dev/null; then
   mkdir "$work/unit"
   unit="$work/unit/incubator-recorder.service"
   sed "s|^ExecStart=incubator-recorder |ExecStart=$root/bin/incubator-recorder |" \
     "$root/lib/systemd/system/incubator-recorder.service" > "$unit"
-  systemd-analyze verify "$unit" > "$work/verify" 2>&1 || fail "systemd-analyze verify: $(cat "$work/verify")"
+  MANPATH="$root/share/man" systemd-analyze verify "$unit" > "$work/verify" 2>&1 || fail "systemd-analyze verify: $(cat "$work/verify")"
   [ ! -s "$work/verify" ] || fail "systemd-analyze verify: $(cat "$work/verify")"
   # The hardening: an exposure of 2.0 at most (--threshold takes it times ten).
   if systemd-analyze security --help | grep -q -- '--offline'; then

@@ -13,7 +13,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kProgramFolder = "incubator-monitor";
-constexpr const char* kDesktopEntryName = "incubator-monitor.desktop";
+// What an install puts beside the programs' folder: the window's desktop
+// entry, or the recorder's manual page where the recorder is installed alone.
+constexpr const char* kInstalledMarkers[] = {"share/applications/incubator-monitor.desktop",
+                                             "share/man/man1/incubator-recorder.1.gz"};
 
 // An XDG base directory: the variable when it holds an absolute path, else
 // the fallback under the home folder.
@@ -37,8 +40,8 @@ EnvironmentLookup processEnvironment()
 bool isPortableFolder(const fs::path& executableFolder)
 {
     std::error_code error;
-    const fs::path desktopEntry = executableFolder / ".." / "share" / "applications" / kDesktopEntryName;
-    if (fs::exists(desktopEntry, error)) return false;
+    for (const char* marker : kInstalledMarkers)
+        if (fs::exists(executableFolder / ".." / marker, error)) return false;
     return ::access(executableFolder.c_str(), W_OK) == 0;
 }
 

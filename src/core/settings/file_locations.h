@@ -27,7 +27,8 @@ EnvironmentLookup processEnvironment();
 
 // Whether the files stay beside the executable: its folder is writable by
 // this user and holds no installed copy. The install puts the desktop entry
-// at ../share/applications beside the programs' folder; root may write to
+// at ../share/applications beside the programs' folder, or (the recorder's
+// package alone) its manual page at ../share/man/man1; root may write to
 // /usr/bin, yet that is no portable copy.
 bool isPortableFolder(const std::filesystem::path& executableFolder);
 

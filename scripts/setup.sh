@@ -10,6 +10,8 @@ packages=(
   build-essential cmake pkg-config
   googletest libgtest-dev libbenchmark-dev
   qt6-base-dev qt6-serialport-dev libgl-dev
+  # incubator-tool plot --svg
+  qt6-svg-dev
   qt6-translations-l10n
   # The alarm sound: libcanberra plays through ALSA; the freedesktop sound
   # theme holds the warning sound that stands in for a name not found.

@@ -44,8 +44,10 @@ head -1 "$work/summary.csv" | grep -q '^День;Строк;T1 мин;' || fail 
 grep -q $'^2026-12-14;60;37,50;38,00;38,50;50;50,0;50;;;50,0;0,0;0;0:00:01;\r$' "$work/summary.csv" ||
   fail "csv row: $(sed -n 2p "$work/summary.csv" | cat -A)"
 
-env -u DISPLAY -u WAYLAND_DISPLAY "$tool" plot "$work" --png "$work/plot.png" --size 800x400 \
+env -u DISPLAY -u WAYLAND_DISPLAY "$tool" plot "$work" --png "$work/plot.png" --svg "$work/plot.svg" --size 800x400 \
   --from "2026-12-14 09:59" --to "2026-12-15 10:02" || fail "plot failed"
+grep -q 'viewBox="0 0 800 400"' "$work/plot.svg" && grep -q '<title>История партии</title>' "$work/plot.svg" ||
+  fail "plot wrote no SVG of 800 x 400: $(head -c 300 "$work/plot.svg")"
 [ "$(head -c 8 "$work/plot.png" | od -An -tx1 | tr -d ' ')" = "89504e470d0a1a0a" ] || fail "plot wrote no PNG"
 size=$(od -An -tu1 -j16 -N8 "$work/plot.png" | tr -s ' ')
 [ "$size" = " 0 0 3 32 0 0 1 144" ] || fail "PNG size bytes: $size"

@@ -11,9 +11,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#ifdef INCUBATOR_TOOL_SVG
 #include <QSvgGenerator>
-#endif
 
 #include <cstdio>
 #include <iostream>
@@ -112,7 +110,6 @@ std::optional<HistoryView> viewOf(const PlotOptions& options, const HistoryStore
 
 bool writeSvg(const std::string& path, const HistoryStore& store, const HistoryView& view, QSize size)
 {
-#ifdef INCUBATOR_TOOL_SVG
     QSvgGenerator svg;
     svg.setFileName(QString::fromStdString(path));
     svg.setSize(size);
@@ -121,11 +118,6 @@ bool writeSvg(const std::string& path, const HistoryStore& store, const HistoryV
     QPainter painter(&svg);
     drawHistory(painter, QRect(QPoint(0, 0), size), store, view, HistoryColours{});
     return painter.end();
-#else
-    (void)store, (void)view, (void)size;
-    std::cerr << "incubator-tool: plot: " << path << ": this build has no SVG support (Qt SVG)\n";
-    return false;
-#endif
 }
 
 }  // namespace

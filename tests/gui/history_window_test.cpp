@@ -126,6 +126,7 @@ private slots:
         const double from = 30 - store->samples().front().second;
         chart.setView({from, from + 390});
         QCOMPARE(rendered(chart), fromTool);
+        QCOMPARE(rendered(chart), fromTool);  // a still view's second paint: over the kept background
     }
 
     void loadsInTheBackgroundAndCancels()

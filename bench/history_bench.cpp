@@ -4,7 +4,8 @@
 // the widest and the narrowest zoom, beside QCustomPlot 2.1 holding the
 // same four series (gaps as NaN, adaptive sampling on) in the same process.
 // Paints go into an offscreen image of the given size, with every day's
-// bands (T1 37,4..38,0, humidity 45..60 %); medians are printed.
+// bands (T1 37,4..38,0, humidity 45..60 %), at an unchanged view and, at the
+// narrowest zoom, panning 5 pixels a paint; medians are printed.
 //
 //   QT_QPA_PLATFORM=offscreen history_bench DIR [WIDTHxHEIGHT] [REPEATS]
 
@@ -74,10 +75,26 @@ Figure medianMilliseconds(int repeats, Work work, clockid_t clock = CLOCK_THREAD
     return {median(walls), median(cpus)};
 }
 
+// The chart keeps what lies beneath the curves while the view stays (a
+// paint for the cursor's readout); a drag moves the view at every paint.
+HistoryView shifted(const HistoryView& view, double seconds) { return {view.from + seconds, view.to + seconds}; }
+
 Figure paintOurs(HistoryChart& chart, QImage& image, const HistoryView& view, int repeats)
 {
     chart.setView(view);
+    chart.render(&image);  // the first paint at a view draws everything
     return medianMilliseconds(repeats, [&] { chart.render(&image); });
+}
+
+// Each paint a few pixels right of the last.
+Figure paintOursPanning(HistoryChart& chart, QImage& image, const HistoryView& view, int repeats)
+{
+    const double step = 5 * view.span() / image.width();
+    int paints = 0;
+    return medianMilliseconds(repeats, [&] {
+        chart.setView(shifted(view, step * ++paints));
+        chart.render(&image);
+    });
 }
 
 #ifdef HISTORY_BENCH_PEER
@@ -109,10 +126,16 @@ void fillPeer(QCustomPlot& plot, const HistoryStore& store, const HistoryColours
     plot.yAxis2->setRange(0, 100);
 }
 
-Figure paintPeer(QCustomPlot& plot, QImage& image, const HistoryView& view, int repeats)
+Figure paintPeer(QCustomPlot& plot, QImage& image, const HistoryView& view, int repeats, bool panning = false)
 {
+    const double step = 5 * view.span() / image.width();
+    int paints = 0;
     plot.xAxis->setRange(view.from, view.to);
     return medianMilliseconds(repeats, [&] {
+        if (panning) {
+            const HistoryView next = shifted(view, step * ++paints);
+            plot.xAxis->setRange(next.from, next.to);
+        }
         plot.replot(QCustomPlot::rpImmediateRefresh);
         plot.render(&image);
     });
@@ -163,18 +186,24 @@ int main(int argc, char** argv)
     const HistoryView narrowest{middle, middle + 30};
     const Figure oursWide = paintOurs(chart, image, widest, repeats);
     const Figure oursNarrow = paintOurs(chart, image, narrowest, repeats);
-    std::printf("%dx%d repaint, ours: widest %.2f ms wall / %.2f ms CPU, narrowest %.2f / %.2f ms\n", width, height,
-                oursWide.wall, oursWide.cpu, oursNarrow.wall, oursNarrow.cpu);
+    const Figure oursPanned = paintOursPanning(chart, image, narrowest, repeats);
+    std::printf("%dx%d repaint, ours: widest %.2f ms wall / %.2f ms CPU, narrowest %.2f / %.2f ms, "
+                "narrowest panning %.2f / %.2f ms\n",
+                width, height, oursWide.wall, oursWide.cpu, oursNarrow.wall, oursNarrow.cpu, oursPanned.wall,
+                oursPanned.cpu);
 #ifdef HISTORY_BENCH_PEER
     QCustomPlot plot;
     plot.resize(width, height);
     fillPeer(plot, *store, HistoryColours{});
     const Figure peerWide = paintPeer(plot, image, widest, repeats);
     const Figure peerNarrow = paintPeer(plot, image, narrowest, repeats);
-    std::printf("%dx%d repaint, QCustomPlot: widest %.2f ms wall / %.2f ms CPU, narrowest %.2f / %.2f ms\n", width,
-                height, peerWide.wall, peerWide.cpu, peerNarrow.wall, peerNarrow.cpu);
-    std::printf("ratio ours/QCustomPlot (CPU): widest %.3f, narrowest %.3f\n", oursWide.cpu / peerWide.cpu,
-                oursNarrow.cpu / peerNarrow.cpu);
+    const Figure peerPanned = paintPeer(plot, image, narrowest, repeats, true);
+    std::printf("%dx%d repaint, QCustomPlot: widest %.2f ms wall / %.2f ms CPU, narrowest %.2f / %.2f ms, "
+                "narrowest panning %.2f / %.2f ms\n",
+                width, height, peerWide.wall, peerWide.cpu, peerNarrow.wall, peerNarrow.cpu, peerPanned.wall,
+                peerPanned.cpu);
+    std::printf("ratio ours/QCustomPlot (CPU): widest %.3f, narrowest %.3f, narrowest panning %.3f\n",
+                oursWide.cpu / peerWide.cpu, oursNarrow.cpu / peerNarrow.cpu, oursPanned.cpu / peerPanned.cpu);
 #else
     std::printf("QCustomPlot not built in: no peer figures\n");
 #endif

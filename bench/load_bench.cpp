@@ -35,6 +35,7 @@ public:
     bool retryOrGiveUp(QWidget*, const QString&, const QString&) override { return false; }
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString openFileName(QWidget*, const QString&, const QString&) override { return openPath; }
+    QString existingFolder(QWidget*, const QString&) override { return {}; }
     std::optional<QColor> chooseColour(QWidget*, const QColor&) override { return std::nullopt; }
     std::optional<QFont> chooseFont(QWidget*, const QFont&, const std::function<void(const QFont&)>&) override
     {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # ThreadSanitizer over the tests that run the program's own threads: the
-# serial port's reading thread, the day-file writer and the recorder's event
-# writer. Qt itself is not built with the sanitizer: what its libraries do
+# serial port's reading thread, the day-file writer, the recorder's event
+# writer and the history window's day-file loaders. Qt itself is not built with the sanitizer: what its libraries do
 # inside (their allocations, copies and reference counts, seen only through
 # the calls they make into the C library) is left out
 # (ignore_noninstrumented_modules), while the program's own code and every
@@ -17,7 +17,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-tsan
-tests="${1:-com_port_test|save_writer_test|main_window_test|recorder_e2e|recorder_port|link_rates|mqtt_e2e}"
+tests="${1:-com_port_test|save_writer_test|main_window_test|recorder_e2e|recorder_port|link_rates|mqtt_e2e|HistoryLoad\\.|HistoryStore|RecordScan|DayBands|DaySummary|history_window_test}"
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINCUBATOR_BUILD_BENCH=OFF \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The history window: a gap is empty pixels, the tool's PNG is the widget's
-// picture, and a load runs in the background, can be cancelled, and fills
-// the chart and the summary.
+// picture, and a load of the folder picked runs in the background, can be
+// cancelled, and fills the chart and the summary.
 
 #include "core/history/record_line.h"
 #include "core/overview/history_loader.h"
@@ -126,6 +126,7 @@ private slots:
         const double from = 30 - store->samples().front().second;
         chart.setView({from, from + 390});
         QCOMPARE(rendered(chart), fromTool);
+        QCOMPARE(rendered(chart), fromTool);  // a still view's second paint: over the kept background
     }
 
     void loadsInTheBackgroundAndCancels()
@@ -153,9 +154,15 @@ private slots:
                   "2026-12-15 12:00:20\tT1\tЗа пределами допустимых значений!\n");
         TestDialogs dialogs;
         const AlarmThresholds thresholds{378, 374, 0, 0, 60, 40};
-        HistoryWindow window(HistoryWindowSetup{dir.path().toStdString(), std::nullopt, thresholds, {}, &dialogs});
+        QTemporaryDir otherDir;
+        HistoryWindow window(HistoryWindowSetup{otherDir.path().toStdString(), std::nullopt, thresholds, {}, &dialogs});
         window.show();
-        window.load(dir.path().toStdString());
+        window.chooseFolder();  // cancelled: nothing loads
+        QCOMPARE(dialogs.folderPreset, otherDir.path());
+        QVERIFY(!window.loading());
+        QVERIFY(window.statusText().isEmpty());
+        dialogs.folderPath = dir.path();
+        window.chooseFolder();
         QTRY_VERIFY(!window.loading());
         QVERIFY2(window.statusText().contains(QStringLiteral("Строк: 400, дней: 2")), qPrintable(window.statusText()));
         QVERIFY(window.statusText().contains(QStringLiteral("Пропущено строк: 1 (2026-12-15.txt: 1)")));

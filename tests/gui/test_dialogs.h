@@ -25,6 +25,8 @@ public:
     QString openPath;                     // empty: the open dialog is cancelled
     QString openPreset;                   // what the open dialog was preset with
     QString openFilter;
+    QString folderPath;                   // empty: the folder dialog is cancelled
+    QString folderPreset;                 // where the folder dialog opened
     std::optional<QColor> colour;         // nothing: the colour dialog is cancelled
     std::optional<QFont> font;            // nothing: the font dialog is cancelled
     std::optional<QFont> appliedFont;     // pressed "Apply" with this font first
@@ -59,6 +61,11 @@ public:
         openPreset = presetName;
         openFilter = filter;
         return openPath;
+    }
+    QString existingFolder(QWidget*, const QString& presetFolder) override
+    {
+        folderPreset = presetFolder;
+        return folderPath;
     }
     std::optional<QColor> chooseColour(QWidget*, const QColor& current) override
     {

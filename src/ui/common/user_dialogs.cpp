@@ -107,6 +107,15 @@ QString QtUserDialogs::openFileName(QWidget* parent, const QString& presetName, 
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
+QString QtUserDialogs::existingFolder(QWidget* parent, const QString& presetFolder)
+{
+    QFileDialog dialog(parent, {}, presetFolder);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
 std::optional<QColor> QtUserDialogs::chooseColour(QWidget* parent, const QColor& current)
 {
     const QColor chosen = QColorDialog::getColor(current, parent);

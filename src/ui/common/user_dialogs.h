@@ -37,6 +37,9 @@ public:
     // with that file chosen when it exists, limited by `filter` (Qt's
     // "Name (*.ext)" form); empty when cancelled.
     virtual QString openFileName(QWidget* parent, const QString& presetName, const QString& filter) = 0;
+    // The dialog for an existing folder, opened at `presetFolder`; empty
+    // when cancelled.
+    virtual QString existingFolder(QWidget* parent, const QString& presetFolder) = 0;
     // The colour dialog preset with `current`; nothing when cancelled.
     virtual std::optional<QColor> chooseColour(QWidget* parent, const QColor& current) = 0;
     // The font dialog, with an apply button that calls `apply` when one is
@@ -63,6 +66,7 @@ public:
     QString saveFileName(QWidget* parent, const QString& proposedName, const QString& filter,
                          const QString& defaultSuffix) override;
     QString openFileName(QWidget* parent, const QString& presetName, const QString& filter) override;
+    QString existingFolder(QWidget* parent, const QString& presetFolder) override;
     std::optional<QColor> chooseColour(QWidget* parent, const QColor& current) override;
     std::optional<QFont> chooseFont(QWidget* parent, const QFont& current,
                                     const std::function<void(const QFont&)>& apply) override;

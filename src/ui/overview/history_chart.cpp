@@ -18,16 +18,9 @@
 #include <vector>
 
 namespace incubator {
-namespace {
-
-constexpr int kLeftMargin = 46;    // temperature labels
-constexpr int kRightMargin = 36;   // humidity labels
-constexpr int kTopMargin = 18;     // dates of the days
-constexpr int kBottomMargin = 20;  // times
-constexpr double kShortestSpan = 30;  // seconds across the chart at the deepest zoom
 
 // Where values land: x from seconds, y from hundredths of a degree or percent.
-struct Mapping {
+struct HistoryMapping {
     QRect plot;
     HistoryView view;
     double temperatureLow = 2000;  // hundredths
@@ -46,10 +39,19 @@ struct Mapping {
     }
 };
 
+namespace {
+
+constexpr int kLeftMargin = 46;    // temperature labels
+constexpr int kRightMargin = 36;   // humidity labels
+constexpr int kTopMargin = 18;     // dates of the days
+constexpr int kBottomMargin = 20;  // times
+constexpr double kShortestSpan = 30;  // seconds across the chart at the deepest zoom
+
+
 // The temperature axis spans every temperature of the store, in whole degrees.
-Mapping mappingFor(const QRect& area, const HistoryStore& store, const HistoryView& view)
+HistoryMapping mappingFor(const QRect& area, const HistoryStore& store, const HistoryView& view)
 {
-    Mapping m;
+    HistoryMapping m;
     m.plot = area.adjusted(kLeftMargin, kTopMargin, -kRightMargin, -kBottomMargin);
     m.view = view;
     ValueRange all;
@@ -92,7 +94,7 @@ QColor blended(const QColor& under, const QColor& over)
 // Each day's bands, light over the background. Filled opaque (the blend
 // worked out once, the overlap of the two bands on its own) because
 // blending every pixel of a band costs more than drawing every curve.
-void drawBands(QPainter& p, const Mapping& m, const HistoryStore& store, const QColor& background)
+void drawBands(QPainter& p, const HistoryMapping& m, const HistoryStore& store, const QColor& background)
 {
     const QColor humidity = blended(background, QColor(200, 100, 0, 22));
     const QColor temperature = blended(background, QColor(0, 160, 0, 28));
@@ -110,15 +112,14 @@ void drawBands(QPainter& p, const Mapping& m, const HistoryStore& store, const Q
     }
 }
 
-void drawValueAxes(QPainter& p, const Mapping& m, const HistoryColours& colours)
+int temperatureStep(const HistoryMapping& m) { return (m.temperatureHigh - m.temperatureLow) / 100 > 12 ? 200 : 100; }
+
+// The values' labels, beside the plot: the view does not move them.
+void drawValueLabels(QPainter& p, const HistoryMapping& m, const HistoryColours& colours)
 {
-    p.setPen(colours.grid);
-    const int step = (m.temperatureHigh - m.temperatureLow) / 100 > 12 ? 200 : 100;
-    for (double t = m.temperatureLow; t <= m.temperatureHigh; t += step) {
+    p.setPen(Qt::black);
+    for (double t = m.temperatureLow; t <= m.temperatureHigh; t += temperatureStep(m)) {
         const int y = int(std::lround(m.yOfTemperature(t)));
-        p.setPen(colours.grid);
-        p.drawLine(m.plot.left(), y, m.plot.right(), y);
-        p.setPen(Qt::black);
         drawLabel(p, kLeftMargin - 4, y, QString::number(int(t / 100)) + QStringLiteral("°"), Qt::AlignRight);
     }
     p.setPen(colours.humidity);
@@ -128,8 +129,18 @@ void drawValueAxes(QPainter& p, const Mapping& m, const HistoryColours& colours)
     }
 }
 
+// Drawn over the bands.
+void drawValueGrid(QPainter& p, const HistoryMapping& m, const HistoryColours& colours)
+{
+    p.setPen(colours.grid);
+    for (double t = m.temperatureLow; t <= m.temperatureHigh; t += temperatureStep(m)) {
+        const int y = int(std::lround(m.yOfTemperature(t)));
+        p.drawLine(m.plot.left(), y, m.plot.right(), y);
+    }
+}
+
 // Time ticks a readable distance apart, on round local times.
-void drawTimeAxis(QPainter& p, const Mapping& m, const HistoryStore& store, const HistoryColours& colours)
+void drawTimeAxis(QPainter& p, const HistoryMapping& m, const HistoryStore& store, const HistoryColours& colours)
 {
     static constexpr std::array<int, 15> kSteps = {1, 5, 10, 30, 60, 300, 600, 1800, 3600, 3 * 3600, 6 * 3600,
                                                    12 * 3600, 86400, 2 * 86400, 7 * 86400};
@@ -157,7 +168,7 @@ void drawTimeAxis(QPainter& p, const Mapping& m, const HistoryStore& store, cons
 }
 
 // Midnights as dashed lines.
-void drawDayBoundaries(QPainter& p, const Mapping& m, const HistoryStore& store)
+void drawDayBoundaries(QPainter& p, const HistoryMapping& m, const HistoryStore& store)
 {
     p.setPen(QPen(QColor(120, 120, 120), 1, Qt::DashLine));
     for (const StoredDay& day : store.days()) {
@@ -168,7 +179,7 @@ void drawDayBoundaries(QPainter& p, const Mapping& m, const HistoryStore& store)
 }
 
 // The date of each day above its part of the chart, where there is room.
-void drawDayDates(QPainter& p, const Mapping& m, const HistoryStore& store)
+void drawDayDates(QPainter& p, const HistoryMapping& m, const HistoryStore& store)
 {
     if (86400 * m.plot.width() / m.view.span() < 44) return;
     p.save();
@@ -199,7 +210,7 @@ struct Columns {
     std::vector<HistoryStore::Ranges> ranges;
 };
 
-void drawSeries(QPainter& p, const Mapping& m, const HistoryStore& store, Series series, const QColor& colour,
+void drawSeries(QPainter& p, const HistoryMapping& m, const HistoryStore& store, Series series, const QColor& colour,
                 const Columns& columns)
 {
     const std::vector<std::size_t>& columnStarts = columns.starts;
@@ -237,7 +248,7 @@ void drawSeries(QPainter& p, const Mapping& m, const HistoryStore& store, Series
     p.drawLines(lines.data(), int(lines.size()));
 }
 
-void drawAlarms(QPainter& p, const Mapping& m, const HistoryStore& store)
+void drawAlarms(QPainter& p, const HistoryMapping& m, const HistoryStore& store)
 {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(220, 0, 0));
@@ -256,7 +267,7 @@ QString valueText(Series series, std::int16_t value)
     return QString::fromStdString(formatFixed(value / 100.0, 2));
 }
 
-void drawReadout(QPainter& p, const Mapping& m, const HistoryStore& store, int cursorX)
+void drawReadout(QPainter& p, const HistoryMapping& m, const HistoryStore& store, int cursorX)
 {
     if (cursorX < m.plot.left() || cursorX > m.plot.right()) return;
     p.setPen(QPen(QColor(100, 100, 100), 1, Qt::DotLine));
@@ -288,7 +299,7 @@ void drawReadout(QPainter& p, const Mapping& m, const HistoryStore& store, int c
     p.drawText(placed, Qt::AlignCenter, text);
 }
 
-Columns columnsOf(const Mapping& m, const HistoryStore& store)
+Columns columnsOf(const HistoryMapping& m, const HistoryStore& store)
 {
     Columns columns;
     const auto at = [&](double px, std::size_t from) {
@@ -306,6 +317,62 @@ Columns columnsOf(const Mapping& m, const HistoryStore& store)
         if (columns.starts[c + 1] - columns.starts[c] > 1)
             columns.ranges[c] = store.ranges(columns.starts[c], columns.starts[c + 1]);
     return columns;
+}
+
+bool hasRoomForChart(const HistoryStore& store, const QRect& area)
+{
+    return !store.empty() && area.width() > kLeftMargin + kRightMargin + 10 &&
+           area.height() > kTopMargin + kBottomMargin + 10;
+}
+
+void drawNoData(QPainter& p, const QRect& area, const HistoryColours& colours)
+{
+    p.fillRect(area, colours.background);
+    p.setPen(Qt::black);
+    p.drawText(area, Qt::AlignCenter, QStringLiteral("Нет данных"));
+}
+
+// What lies beneath the curves: the background, the value labels, the
+// bands, the grid, the time axis and the days.
+void drawBeneathCurves(QPainter& p, const QRect& area, const HistoryMapping& m, const HistoryStore& store,
+                       const HistoryColours& colours)
+{
+    p.fillRect(area, colours.background);
+    drawValueLabels(p, m, colours);
+    p.save();
+    p.setClipRect(m.plot);
+    drawBands(p, m, store, colours.background);
+    p.restore();
+    drawValueGrid(p, m, colours);
+    drawTimeAxis(p, m, store, colours);
+    p.save();
+    p.setClipRect(m.plot);
+    drawDayBoundaries(p, m, store);
+    p.restore();
+    drawDayDates(p, m, store);
+}
+
+// The series, the alarms and the plot's frame over them.
+void drawCurves(QPainter& p, const HistoryMapping& m, const HistoryStore& store, const HistoryColours& colours)
+{
+    p.save();
+    p.setClipRect(m.plot);
+    const Columns columns = columnsOf(m, store);
+    const std::array<std::pair<Series, QColor>, kSeriesCount> series = {
+        {{Series::Humidity, colours.humidity}, {Series::T3, colours.t3}, {Series::T2, colours.t2}, {Series::T1, colours.t1}}};
+    for (const auto& [which, colour] : series) drawSeries(p, m, store, which, colour, columns);
+    drawAlarms(p, m, store);
+    p.restore();
+    p.setPen(colours.grid);
+    p.drawRect(m.plot.adjusted(0, 0, -1, -1));
+}
+
+// `image` of `pixels` at `ratio`, kept as it is when it has that size (to be
+// drawn over: no new memory to fault in).
+void prepareImage(QImage& image, const QSize& pixels, qreal ratio)
+{
+    if (image.size() != pixels) image = QImage(pixels, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
 }
 
 }  // namespace
@@ -326,35 +393,14 @@ QString momentText(const HistoryStore& store, double second)
            twoDigits(t.tm_min) + QLatin1Char(':') + twoDigits(t.tm_sec);
 }
 
+
 void drawHistory(QPainter& p, const QRect& area, const HistoryStore& store, const HistoryView& view,
                  const HistoryColours& colours, std::optional<int> cursorX)
 {
-    p.fillRect(area, colours.background);
-    if (store.empty() || area.width() <= kLeftMargin + kRightMargin + 10 ||
-        area.height() <= kTopMargin + kBottomMargin + 10) {
-        p.setPen(Qt::black);
-        p.drawText(area, Qt::AlignCenter, QStringLiteral("Нет данных"));
-        return;
-    }
-    const Mapping m = mappingFor(area, store, view);
-    p.save();
-    p.setClipRect(m.plot);
-    drawBands(p, m, store, colours.background);
-    p.restore();
-    drawValueAxes(p, m, colours);
-    drawTimeAxis(p, m, store, colours);
-    p.save();
-    p.setClipRect(m.plot);
-    drawDayBoundaries(p, m, store);
-    const Columns columns = columnsOf(m, store);
-    const std::array<std::pair<Series, QColor>, kSeriesCount> series = {
-        {{Series::Humidity, colours.humidity}, {Series::T3, colours.t3}, {Series::T2, colours.t2}, {Series::T1, colours.t1}}};
-    for (const auto& [which, colour] : series) drawSeries(p, m, store, which, colour, columns);
-    drawAlarms(p, m, store);
-    p.restore();
-    drawDayDates(p, m, store);
-    p.setPen(colours.grid);
-    p.drawRect(m.plot.adjusted(0, 0, -1, -1));
+    if (!hasRoomForChart(store, area)) return drawNoData(p, area, colours);
+    const HistoryMapping m = mappingFor(area, store, view);
+    drawBeneathCurves(p, area, m, store, colours);
+    drawCurves(p, m, store, colours);
     if (cursorX) drawReadout(p, m, store, *cursorX);
 }
 
@@ -369,6 +415,7 @@ HistoryChart::HistoryChart(QWidget* parent) : QWidget(parent)
 void HistoryChart::setStore(std::shared_ptr<const HistoryStore> store)
 {
     store_ = std::move(store);
+    ++storeNumber_;
     showAll();
 }
 
@@ -413,9 +460,38 @@ void HistoryChart::paintEvent(QPaintEvent*)
     QElapsedTimer timer;
     timer.start();
     QPainter painter(this);
-    if (store_) drawHistory(painter, rect(), *store_, view_, colours_, cursorX_);
-    else drawHistory(painter, rect(), HistoryStore{}, view_, colours_);
+    if (!store_ || !hasRoomForChart(*store_, rect())) {
+        drawNoData(painter, rect(), colours_);
+    } else {
+        const HistoryMapping m = mappingFor(rect(), *store_, view_);
+        if (keepsBackground(m, painter.device()->devicePixelRatioF())) {
+            painter.drawImage(0, 0, background_);
+        } else {
+            drawBeneathCurves(painter, rect(), m, *store_, colours_);
+        }
+        drawCurves(painter, m, *store_, colours_);
+        if (cursorX_) drawReadout(painter, m, *store_, *cursorX_);
+    }
     lastPaint_ = timer.nsecsElapsed() / 1000;
+}
+
+// True when background_ holds what lies beneath the curves for this paint.
+// It is drawn at the second paint of a view (the cursor's readout moves over
+// a still view), not at every paint of a moving one, which would only add
+// copying the image.
+bool HistoryChart::keepsBackground(const HistoryMapping& m, qreal pixelRatio)
+{
+    const LayerKey key{(QSizeF(size()) * pixelRatio).toSize(), pixelRatio, storeNumber_, colours_, font(), view_};
+    if (backgroundKey_ == key) return true;
+    const bool secondPaint = lastPaintKey_ == key;
+    lastPaintKey_ = key;
+    if (!secondPaint) return false;
+    backgroundKey_ = key;
+    prepareImage(background_, key.pixels, pixelRatio);
+    QPainter painter(&background_);
+    painter.setFont(font());
+    drawBeneathCurves(painter, rect(), m, *store_, colours_);
+    return true;
 }
 
 void HistoryChart::wheelEvent(QWheelEvent* event)

@@ -9,8 +9,11 @@
 #include "core/overview/history_store.h"
 
 #include <QColor>
+#include <QFont>
+#include <QImage>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -18,11 +21,15 @@ class QPainter;
 
 namespace incubator {
 
+struct HistoryMapping;
+
 // Seconds on the store's axis, [from, to).
 struct HistoryView {
     double from = 0;
     double to = 1;
     double span() const { return to - from; }
+
+    friend bool operator==(const HistoryView&, const HistoryView&) = default;
 };
 
 // The main chart's colours unless the configuration has others.
@@ -33,6 +40,8 @@ struct HistoryColours {
     QColor humidity{200, 100, 0};
     QColor background{255, 255, 255};
     QColor grid{192, 192, 192};
+
+    friend bool operator==(const HistoryColours&, const HistoryColours&) = default;
 };
 
 // The whole store with a little room at either end.
@@ -72,7 +81,20 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // What the kept background was drawn for.
+    struct LayerKey {
+        QSize pixels;
+        qreal pixelRatio = 0;
+        std::uint64_t storeNumber = 0;
+        HistoryColours colours;
+        QFont font;
+        HistoryView view;
+
+        bool operator==(const LayerKey&) const = default;
+    };
+
     double secondsPerPixel() const;
+    bool keepsBackground(const HistoryMapping& mapping, qreal pixelRatio);
 
     std::shared_ptr<const HistoryStore> store_;
     HistoryColours colours_;
@@ -80,6 +102,13 @@ private:
     std::optional<int> cursorX_;
     std::optional<int> dragX_;
     qint64 lastPaint_ = 0;
+    std::uint64_t storeNumber_ = 0;  // counts the stores set, for the kept background
+
+    // The background colour, the labels, bands, grid, time axis and days of
+    // one view: a paint of that view draws only the curves and the readout over it.
+    std::optional<LayerKey> backgroundKey_;
+    QImage background_;
+    std::optional<LayerKey> lastPaintKey_;
 };
 
 }  // namespace incubator

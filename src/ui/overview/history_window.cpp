@@ -208,10 +208,8 @@ QString HistoryWindow::summaryAsCsv() const { return qText(summaryCsv(summary_))
 
 void HistoryWindow::chooseFolder()
 {
-    // A day file of the folder is picked: the open dialog is the one the program has.
-    const QString preset = qText((setup_.folder / "").string());
-    const QString file = setup_.dialogs->openFileName(this, preset, QStringLiteral("Дневные файлы (*.txt)"));
-    if (!file.isEmpty()) load(fs::path(file.toStdString()).parent_path());
+    const QString folder = setup_.dialogs->existingFolder(this, qText(setup_.folder.string()));
+    if (!folder.isEmpty()) load(fs::path(folder.toStdString()));
 }
 
 void HistoryWindow::copySummary() { QApplication::clipboard()->setText(summaryAsText()); }

@@ -9,7 +9,7 @@
 # frames (all its threads, nanoseconds from schedstat) and its resident
 # memory every 30 seconds.
 #
-# At 1 frame a second a recorder's CPU is mostly its timers' wake-ups, which
+# At 1 frame a second a recorder's CPU is mostly its wake-up for each frame, which
 # hides what a publish costs; one recorder pair at the link's full rate
 # (RECORDERS 1, RATE 60) shows it apart.
 #

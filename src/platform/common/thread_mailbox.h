@@ -11,6 +11,7 @@
 // before that thread starts and moved to it with its parent.
 
 #include <QObject>
+#include <QThread>
 
 #include <condition_variable>
 #include <deque>
@@ -33,8 +34,8 @@ public:
     // From any thread: `work` runs on this object's thread, in the order posted.
     void post(std::function<void()> work);
 
-    // From any thread but this object's: runs `work` there and waits for
-    // its result.
+    // From any thread: runs `work` on this object's thread and waits for its
+    // result. On that thread itself it runs at once.
     template <typename Work>
     auto call(Work work) -> std::invoke_result_t<Work>;
 
@@ -51,6 +52,7 @@ private:
 template <typename Work>
 auto ThreadMailbox::call(Work work) -> std::invoke_result_t<Work>
 {
+    if (QThread::currentThread() == thread()) return work();
     using Result = std::invoke_result_t<Work>;
     constexpr bool returnsNothing = std::is_void_v<Result>;
     struct Pending {

@@ -109,7 +109,7 @@ bool deviceGone(const QSerialPort& port, const QString& path)
 
 }  // namespace
 
-TComPort::TComPort(QObject* parent)
+TComPort::TComPort(QObject* parent, PortReading reading)
     : QObject(parent),
       port_(new QSerialPort),
       portMailbox_(new ThreadMailbox(port_)),
@@ -118,9 +118,11 @@ TComPort::TComPort(QObject* parent)
 {
     handOverTimer_->setSingleShot(true);
     connect(handOverTimer_, &QTimer::timeout, port_, [this] { tellOwner(); });
-    thread_.setObjectName(QStringLiteral("serial port"));
-    port_->moveToThread(&thread_);
-    thread_.start();
+    if (reading == PortReading::OnItsOwnThread) {
+        thread_.setObjectName(QStringLiteral("serial port"));
+        port_->moveToThread(&thread_);
+        thread_.start();
+    }
     reconnectTimer_.setInterval(kDefaultReconnectIntervalMs);
     connect(&reconnectTimer_, &QTimer::timeout, this, &TComPort::retryOpen);
     connect(port_, &QSerialPort::readyRead, port_, [this] { readDelivery(); });
@@ -182,13 +184,13 @@ void TComPort::Close()
 {
     reconnectTimer_.stop();
     if (!open_) return;
+    open_ = false;  // already for an owner told at once, on its own thread
     onReadingThread([this] {
         port_->waitForReadyRead(0);  // bytes the notifier has not yet reported
         keepDelivery(port_->readAll());
         port_->close();
         tellOwner();
     });
-    open_ = false;
     emit connectionChanged(false);
 }
 
@@ -261,7 +263,6 @@ void TComPort::keepDelivery(QByteArray bytes)
     deliveries_.push_back({std::move(bytes), std::chrono::steady_clock::now()});
 }
 
-// On the reading thread: the owner hears of waiting deliveries once until it takes them.
 // On the reading thread. While frames stream, the owner is woken at most
 // every kHandOverInterval for what came in meanwhile: waking a thread costs
 // more than the frame it brings. The first delivery after a quiet spell goes
@@ -276,7 +277,9 @@ void TComPort::handOver()
     }
 }
 
-// On the reading thread: the owner hears of waiting deliveries once until it takes them.
+// On the reading thread: the owner hears of waiting deliveries once until it
+// takes them. Read on the owner's thread, it hears at once: a turn through
+// the mailbox would cost three system calls a frame for nothing.
 void TComPort::tellOwner()
 {
     {
@@ -285,7 +288,8 @@ void TComPort::tellOwner()
         ownerTold_ = true;
     }
     lastHandOver_ = std::chrono::steady_clock::now();
-    ownerMailbox_->post([this] { emit RxChar(); });
+    if (QThread::currentThread() == thread()) emit RxChar();
+    else ownerMailbox_->post([this] { emit RxChar(); });
 }
 
 // On the reading thread.

@@ -4,7 +4,9 @@
 // thread of its own, through Qt Serial Port's own notifications: each
 // delivery is kept with the time it arrived, so that the silence rule
 // follows the line and not how busy the owner's thread is, and handed over
-// to the thread that owns this object. Besides open, close, read and the
+// to the thread that owns this object. An owner whose thread has nothing
+// else to do (the recorder) has the port read on that thread instead: a
+// frame then wakes one thread, not two. Besides open, close, read and the
 // modem lines it survives a port that vanishes while open (a USB adapter
 // pulled out, the far end of a pseudo-terminal hung up): the port is closed
 // and reopened every few seconds until it is back or the operator closes it.
@@ -33,6 +35,11 @@ struct PortDelivery {
     std::chrono::steady_clock::time_point arrival;
 };
 
+enum class PortReading {
+    OnItsOwnThread,
+    OnOwnersThread,  // for an owner whose thread is never held up
+};
+
 class TComPort : public QObject {
     Q_OBJECT
 
@@ -42,7 +49,7 @@ public:
     // hand-over is drawn in the turn of the event loop that takes it.
     static constexpr std::chrono::milliseconds kHandOverInterval{72};
 
-    explicit TComPort(QObject* parent = nullptr);
+    explicit TComPort(QObject* parent = nullptr, PortReading reading = PortReading::OnItsOwnThread);
     ~TComPort() override;
 
     const PortSettings& settings() const { return settings_; }
@@ -110,13 +117,13 @@ private:
     void portLost(unsigned generation);
     void retryOpen();
 
-    QThread thread_;
-    QSerialPort* port_;  // lives on thread_
-    ThreadMailbox* portMailbox_;   // work for thread_
+    QThread thread_;     // not started when the port is read on the owner's thread
+    QSerialPort* port_;  // lives on the reading thread
+    ThreadMailbox* portMailbox_;   // work for the reading thread
     ThreadMailbox* ownerMailbox_;  // news for the thread that owns this object
-    QTimer* handOverTimer_;        // on thread_
-    std::chrono::steady_clock::time_point lastHandOver_;  // on thread_
-    QString devicePath_;  // on thread_: the node of the port opened last
+    QTimer* handOverTimer_;        // on the reading thread
+    std::chrono::steady_clock::time_point lastHandOver_;  // on the reading thread
+    QString devicePath_;  // on the reading thread: the node of the port opened last
     QTimer reconnectTimer_{this};
     PortSettings settings_;
     std::optional<bool> dtr_;
@@ -124,8 +131,8 @@ private:
     QString lastError_;
     PortOpenFailure lastOpenFailure_;
     bool open_ = false;
-    unsigned generation_ = 0;   // on thread_: counts the opens, so that a late loss of an earlier one is ignored
-    bool lossPending_ = false;  // on thread_: a lost port waits for its queued close
+    unsigned generation_ = 0;   // on the reading thread: counts the opens, so that a late loss of an earlier one is ignored
+    bool lossPending_ = false;  // on the reading thread: a lost port waits for its queued close
 
     std::mutex deliveriesMutex_;
     std::vector<PortDelivery> deliveries_;

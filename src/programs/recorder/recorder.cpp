@@ -27,7 +27,9 @@ Recorder::Recorder(RecorderEnvironment environment, QObject* parent)
       pipeline_({env_.logFolder, unsavedLinesFiles(env_.configPath, env_.stateFolder), env_.clock, nullptr,
                  [this] { return lineCount_; }},
                 runtime_, thresholds_),
-      port_(new TComPort(this)),
+      // Between frames nothing is due here: the port is read on this thread,
+      // so that a frame wakes one thread only.
+      port_(new TComPort(this, PortReading::OnOwnersThread)),
       mqtt_(new MqttPublisher(this)),
       link_(std::make_unique<SampleLink>(*port_, pipeline_, this))
 {
@@ -56,7 +58,8 @@ void Recorder::createSound()
         {QCoreApplication::applicationDirPath().toStdString(), env_.configPath.parent_path()}, this);
     connect(player, &CanberraSoundOutput::cannotPlay, this,
             [this](const QString& reason) { say(kSoundChannel, reason.toStdString()); });
-    sound_ = std::make_unique<AlarmSoundTimer>(pipeline_.latch(), pipeline_.noDataLatch(), player, this);
+    sound_ = std::make_unique<AlarmSoundTimer>(pipeline_.latch(), pipeline_.noDataLatch(), player, this,
+                                               SoundTicking::WhileDue);
 }
 
 Recorder::~Recorder() = default;
@@ -114,6 +117,7 @@ void Recorder::acknowledgeAlarms()
         say(alarmChannelName(channel), std::string(kAcknowledgedText));
         any = true;
     }
+    sound_->followAlarms();
     if (!any) say(kAlarmChannel, std::string(kNothingToAcknowledgeText));
 }
 
@@ -145,9 +149,11 @@ void Recorder::frameFailed() { say(kPortChannel, "Ошибка в обработ
 // Said once when the data stop; the monitor's balloon repeats every tick.
 void Recorder::noData(const NoDataTick& tick)
 {
+    sound_->followAlarms();
     if (tick.began) say(kPortChannel, tick.text);
 }
 
+// The no-data sound stops at its next tick, which finds the latch cleared.
 void Recorder::dataResumed() { say(kPortChannel, std::string(kDataResumedText)); }
 
 void Recorder::saveReported(const AutomaticSaveReport& report)
@@ -158,6 +164,7 @@ void Recorder::saveReported(const AutomaticSaveReport& report)
 // A channel whose alarm is off signals nothing in the monitor either.
 void Recorder::alarmChanged(AlarmChannel channel, AlarmChange change)
 {
+    sound_->followAlarms();
     if (enabled(sound_->enables(), channel))
         say(alarmChannelName(channel), alarmChangeText(channel, change, pipeline_.latch()));
 }

@@ -116,6 +116,7 @@ private slots:
     void refusedAutorunAppliesOnlyTheOptions();
     void chooseSoundFileChangesOnlyTheBox();
     void playButtonRepeatsUntilReleased();
+    void earlyWarningsAreShownAndStoredInTheirSection();
 
     // The dialog in the window.
     void initTestCase();
@@ -528,6 +529,35 @@ void SettingsFormTest::testPlaybackUsesTheAlarmSound()
         control<QToolButton>(form, "SpBtnPlayAlarm")->click();
     });
     QCOMPARE(f.sound.played, QStringList{QStringLiteral("Windows XP - ошибка.wav")});
+}
+
+void SettingsFormTest::earlyWarningsAreShownAndStoredInTheirSection()
+{
+    DialogFixture f;
+    f.writeConfig("[Watch]\r\nHeaterMinutes=7\r\nHeaterRise=0,5\r\nEmergency=0\r\n");
+    f.open();
+    QCOMPARE(f.child<QSpinBox>("EditHeaterMinutes")->value(), 7);
+    QCOMPARE(f.child<QLineEdit>("EditHeaterRise")->text(), QStringLiteral("0,5"));
+    QVERIFY(!f.box("ChBoxWatchEmergency")->isChecked());
+    QVERIFY(f.box("ChBoxWatchHeater")->isChecked());
+    QCOMPARE(f.child<QSpinBox>("EditHumidifierMinutes")->value(), 30);
+    QCOMPARE(f.child<QSpinBox>("EditLineNoisePercent")->value(), 5);
+
+    // A rise that does not read keeps the dialog open and the file as it was.
+    f.child<QLineEdit>("EditHeaterRise")->setText(QStringLiteral("0.5"));
+    f.child<QPushButton>("Button1")->click();
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY(f.form->isVisible());
+    QVERIFY(contents(f.configPath()).contains("HeaterRise=0,5\r\n"));
+
+    f.child<QLineEdit>("EditHeaterRise")->setText(QStringLiteral("1,5"));
+    f.child<QSpinBox>("EditExposureLimit")->setValue(40);
+    f.box("ChBoxWatchHumidifier")->setChecked(false);
+    f.child<QPushButton>("Button1")->click();
+    const QByteArray stored = contents(f.configPath());
+    for (const char* line : {"HeaterMinutes=7\r\n", "HeaterRise=1,5\r\n", "Humidifier=0\r\n", "Emergency=0\r\n",
+                             "ExposureLimit=40\r\n", "LineNoisePercent=5\r\n"})
+        QVERIFY2(stored.contains(line), line);
 }
 
 QTEST_MAIN(SettingsFormTest)

@@ -12,48 +12,21 @@
 #   the trays latch ("Лотки давно не поворачивались!").
 set -euo pipefail
 bin="$1"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  kill "${pids[@]}" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; for f in "$work"/*.events "$work"/mqtt.txt; do [ -e "$f" ] && { echo "== $f"; cat "$f"; }; done; exit 1; }
+. "$(dirname "$0")/common.sh"
+on_failure() { for f in "$work"/*.events "$work"/mqtt.txt; do [ -e "$f" ] && { echo "== $f"; cat "$f"; }; done; }
 
-mosquitto=$(command -v mosquitto || echo /usr/sbin/mosquitto)
-[ -x "$mosquitto" ] || fail "mosquitto is not installed (scripts/setup.sh installs it)"
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-printf 'listener %s 127.0.0.1\nallow_anonymous true\npersistence false\nuser %s\n' "$port" "$(id -un)" > "$work/mosquitto.conf"
-"$mosquitto" -c "$work/mosquitto.conf" > "$work/broker.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do
-  python3 -c 'import socket, sys; socket.create_connection(("127.0.0.1", int(sys.argv[1])), 1)' "$port" 2>/dev/null && break
-  sleep 0.1
-done
-mosquitto_sub -h 127.0.0.1 -p "$port" -t 'incubator/lockdown/state' -t 'incubator/lockdown/event' -v > "$work/mqtt.txt" &
-pids+=($!)
-
-pty_pair() {
-  socat pty,raw,echo=0,link="$work/$1.port" pty,raw,echo=0,link="$work/$1.sim" &
-  pids+=($!)
-  for _ in $(seq 50); do [ -e "$work/$1.port" ] && [ -e "$work/$1.sim" ] && break; sleep 0.1; done
-}
+start_broker
+mosquitto_sub -h 127.0.0.1 -p "$broker_port" -t 'incubator/lockdown/state' -t 'incubator/lockdown/event' -v > "$work/mqtt.txt" &
 
 # configure NAME DAYS-AGO [MORE BATCH KEYS]: a chicken batch set DAYS-AGO days before today, at midnight.
 configure() {
   mkdir -p "$work/$1"
   printf '[ComPort1]\r\nPort=%s\r\nOpenStart=1\r\n[Programm]\r\nSHT10=1\r\n' "$work/$1.port" > "$work/$1/monitor.ini"
-  printf '[Mqtt]\r\nHost=127.0.0.1\r\nPort=%s\r\nTopic=incubator/%s\r\n' "$port" "$1" >> "$work/$1/monitor.ini"
+  printf '[Mqtt]\r\nHost=127.0.0.1\r\nPort=%s\r\nTopic=incubator/%s\r\n' "$broker_port" "$1" >> "$work/$1/monitor.ini"
   printf '[Batch]\r\nSpecies=курица\r\nSetTime=%s 00:00\r\nActive=1\r\n%s' "$(date -d "$2 days ago" +%F)" "${3:-}" \
     >> "$work/$1/monitor.ini"
 }
 
-await_line() {  # await_line NAME PATTERN SECONDS
-  for _ in $(seq $(($3 * 10))); do grep -qE "$2" "$work/$1.events" && return 0; sleep 0.1; done
-  fail "$1 did not say: $2"
-}
 
 pty_pair lockdown
 pty_pair stuck
@@ -61,30 +34,27 @@ configure lockdown 18
 configure stuck 5 $'TurnMaxMinutes=1\r\n'
 for name in lockdown stuck; do
   "$bin/incubator-recorder" --config "$work/$name/monitor.ini" 2> "$work/$name.events" &
-  pids+=($!)
   eval "${name}_pid=$!"
 done
-await_line lockdown $'\tport\tПорт ' 10
-await_line stuck $'\tport\tПорт ' 10
+await_line "$work/lockdown.events" $'\tport\tПорт ' 10
+await_line "$work/stuck.events" $'\tport\tПорт ' 10
 
 "$bin/incubator-tool" sim --sht10 --rate 2 --seed 3 --turn-interval 3 --duration 10 --device "$work/lockdown.sim" &
-pids+=($!)
 "$bin/incubator-tool" sim --sht10 --rate 1 --seed 4 --turn-interval 2 --scenario stuck-turner --duration 75 \
   --device "$work/stuck.sim" &
-pids+=($!)
 
-await_line lockdown $'\tbatch\tПартия: курица, заложена [0-9-]+ 00:00 · День 19 из 21 · перекладка-вывод$' 5
-await_line lockdown $'\tbatch\tВывод: влажность 65–75 %$' 5
-await_line lockdown $'\tturn\tЛотки поворачиваются после перекладки$' 15
+await_line "$work/lockdown.events" $'\tbatch\tПартия: курица, заложена [0-9-]+ 00:00 · День 19 из 21 · перекладка-вывод$' 5
+await_line "$work/lockdown.events" $'\tbatch\tВывод: влажность 65–75 %$' 5
+await_line "$work/lockdown.events" $'\tturn\tЛотки поворачиваются после перекладки$' 15
 kill -USR1 "$lockdown_pid"
-await_line lockdown $'\tturn\tСброс тревоги$' 5
+await_line "$work/lockdown.events" $'\tturn\tСброс тревоги$' 5
 grep -qE '^incubator/lockdown/state .*"alarms":\{[^}]*"turn":true[^}]*\},"batch":\{"species":"курица","day":19,"days":21,"phase":"lockdown"\},"exposure":.*\}$' \
   "$work/mqtt.txt" || fail "no state with the batch and the latched trays"
 grep -qF 'incubator/lockdown/event {' "$work/mqtt.txt" &&
   grep -F 'incubator/lockdown/event' "$work/mqtt.txt" | grep -qF '"channel":"turn","text":"Лотки поворачиваются после перекладки"' ||
   fail "no event for the trays' alarm"
 
-await_line stuck $'\tbatch\tПартия: курица, заложена [0-9-]+ 00:00 · День 6 из 21 · до вывода 12 дн.$' 5
+await_line "$work/stuck.events" $'\tbatch\tПартия: курица, заложена [0-9-]+ 00:00 · День 6 из 21 · до вывода 12 дн.$' 5
 grep -q $'\tturn\t' "$work/stuck.events" && fail "the stuck turner's trays latched too early"
-await_line stuck $'\tturn\tЛотки давно не поворачивались!$' 75
+await_line "$work/stuck.events" $'\tturn\tЛотки давно не поворачивались!$' 75
 echo "lockdown turn and stuck turner both latched the trays; acknowledged; state and event published"

@@ -13,35 +13,15 @@ set -euo pipefail
 bin="$1"
 seconds="${2:-${LINK_RATES_SECONDS:-120}}"
 rates=(1 2 3 10)
-work=$(mktemp -d)
-pids=()
+. "$(dirname "$0")/common.sh"
 declare -A socat_pid program_pid
-cleanup() {
-  kill "${pids[@]}" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "$*"; exit 1; }
 
-# A pseudo-terminal pair NAME: NAME.port for the program, NAME.sim for the simulator.
-pty_pair() {
-  socat pty,raw,echo=0,link="$work/$1.port" pty,raw,echo=0,link="$work/$1.sim" &
-  pids+=($!)
+# A pseudo-terminal pair whose socat can be killed to unplug it.
+unpluggable_pty_pair() {
+  pty_pair "$1"
   socat_pid[$1]=$!
-  for _ in $(seq 50); do [ -e "$work/$1.port" ] && [ -e "$work/$1.sim" ] && break; sleep 0.1; done
 }
 
-# Waits until process PID holds the pseudo-terminal NAME.port open.
-await_port() {
-  local port
-  port=$(readlink -f "$work/$2.port")
-  for _ in $(seq 100); do
-    ls -l /proc/"$1"/fd 2>/dev/null | grep -q -- "$port" && return 0
-    sleep 0.1
-  done
-  fail "process $1 did not open $port"
-}
 
 configure() {  # configure NAME
   mkdir -p "$work/$1"
@@ -54,7 +34,7 @@ lines_of() { tr -d '\r' < "$1" | grep '^T1=' | sed 's/ [0-9][0-9]:[0-9][0-9]:[0-
 for rate in "${rates[@]}"; do
   for program in monitor recorder; do
     name="$program-$rate"
-    pty_pair "$name"
+    unpluggable_pty_pair "$name"
     configure "$name"
     if [ "$program" = monitor ]; then
       QT_QPA_PLATFORM=offscreen "$bin/incubator-monitor" --config "$work/$name/monitor.ini" 2> "$work/$name.err" &
@@ -62,7 +42,6 @@ for rate in "${rates[@]}"; do
       "$bin/incubator-recorder" --config "$work/$name/monitor.ini" 2> "$work/$name.err" &
     fi
     program_pid[$name]=$!
-    pids+=($!)
   done
 done
 for name in "${!program_pid[@]}"; do await_port "${program_pid[$name]}" "$name"; done
@@ -86,8 +65,7 @@ grep -q 'пропал' "$work/recorder-2.err" || fail "the unplugged port was no
 said_after_ms=$((($(date +%s%N) - lost_at) / 1000000))
 rm -f "$work/recorder-2.port" "$work/recorder-2.sim"
 pty_pair recorder-2
-for _ in $(seq 100); do grep -q 'снова открыт' "$work/recorder-2.err" && break; sleep 0.1; done
-grep -q 'снова открыт' "$work/recorder-2.err" || fail "the port was not reopened"
+await_line "$work/recorder-2.err" 'снова открыт' 10
 
 for name in "${!program_pid[@]}"; do
   status=0

@@ -6,22 +6,14 @@
 # lines in the day file.
 set -euo pipefail
 bin="$1"
-work=$(mktemp -d)
-cleanup() {
-  kill "${sim_pid:-}" "${monitor_pid:-}" "${socat_pid:-}" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/common.sh"
 
-socat pty,raw,echo=0,link="$work/monitor" pty,raw,echo=0,link="$work/controller" &
-socat_pid=$!
-for _ in $(seq 50); do [ -e "$work/monitor" ] && [ -e "$work/controller" ] && break; sleep 0.1; done
+pty_pair monitor
 
 cat > "$work/monitor.ini" <<INI
 ; provisioned by the test
 [ComPort1]
-Port=$work/monitor
+Port=$work/monitor.port
 OpenStart=1
 [LogFile]
 Time=10
@@ -29,13 +21,8 @@ INI
 
 QT_QPA_PLATFORM=offscreen "$bin/incubator-monitor" --config "$work/monitor.ini" &
 monitor_pid=$!
-# Frames sent before the monitor holds the port would arrive as one burst.
-port=$(readlink -f "$work/monitor")
-for _ in $(seq 100); do
-  ls -l /proc/"$monitor_pid"/fd 2>/dev/null | grep -q -- "$port" && break
-  sleep 0.1
-done
-"$bin/incubator-tool" sim --device "$work/controller" --rate 10 --seed 7 --duration 3 &
+await_port "$monitor_pid" monitor
+"$bin/incubator-tool" sim --device "$work/monitor.sim" --rate 10 --seed 7 --duration 3 &
 sim_pid=$!
 wait "$sim_pid"
 sleep 0.5
@@ -46,7 +33,7 @@ monitor_pid=
 [ "$status" -eq 0 ] || { echo "monitor exited with $status"; exit 1; }
 
 for key in Top= Left= Width= Height= InitMax= ChBoxGrafNagrev= GainY= PosY= XScale= T1_HI=390 T1_LOW=350 \
-           T2_HI=390 T2_LOW=350 T3_HI=90 T3_LOW=30 Sound= OfsetNagreCurve= HeightNagreCurve= "Port=$work/monitor" BaudRate=4800; do
+           T2_HI=390 T2_LOW=350 T3_HI=90 T3_LOW=30 Sound= OfsetNagreCurve= HeightNagreCurve= "Port=$work/monitor.port" BaudRate=4800; do
   grep -q -- "$key" "$work/monitor.ini" || { echo "missing $key in the configuration:"; cat "$work/monitor.ini"; exit 1; }
 done
 grep -q '^; provisioned by the test' "$work/monitor.ini" || { echo "the comment line was lost"; exit 1; }

@@ -14,20 +14,8 @@
 set -euo pipefail
 bin="$1"
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-pids=()
-broker_pid=
-cleanup() {
-  kill "${pids[@]}" $broker_pid 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; for f in "$work"/*.events; do echo "== $f"; cat "$f"; done; exit 1; }
-
-mosquitto=$(command -v mosquitto || echo /usr/sbin/mosquitto)
-[ -x "$mosquitto" ] || { echo "mosquitto is not installed (scripts/setup.sh installs it)"; exit 1; }
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+. "$here/common.sh"
+on_failure() { for f in "$work"/*.events; do echo "== $f"; cat "$f"; done; }
 topic=incubator/e2e
 
 # Three users: the recorder, Home Assistant that reads everything, and the
@@ -38,31 +26,8 @@ mosquitto_passwd -b "$work/passwd" operator oper 2>/dev/null
 sed -n '/^# mosquitto-acl-begin/,/^# mosquitto-acl-end/p' "$here/../../README.md" | grep -v '^#' |
   grep -v '^```' > "$work/acl"
 grep -q '^user operator' "$work/acl" || fail "the README's ACL was not found"
-cat > "$work/mosquitto.conf" <<EOF
-listener $port 127.0.0.1
-allow_anonymous false
-password_file $work/passwd
-acl_file $work/acl
-persistence false
-user $(id -un)
-EOF
-start_broker() {
-  "$mosquitto" -c "$work/mosquitto.conf" >> "$work/broker.log" 2>&1 &
-  broker_pid=$!
-  for _ in $(seq 50); do
-    python3 -c 'import socket, sys; socket.create_connection(("127.0.0.1", int(sys.argv[1])), 1)' "$port" 2>/dev/null &&
-      return 0
-    sleep 0.1
-  done
-  fail "the broker did not start"
-}
+broker_lines=("allow_anonymous false" "password_file $work/passwd" "acl_file $work/acl")
 stop_broker() { kill "$broker_pid"; wait "$broker_pid" 2>/dev/null || true; broker_pid=; }
-
-pty_pair() {
-  socat pty,raw,echo=0,link="$work/$1.port" pty,raw,echo=0,link="$work/$1.sim" &
-  pids+=($!)
-  for _ in $(seq 50); do [ -e "$work/$1.port" ] && [ -e "$work/$1.sim" ] && break; sleep 0.1; done
-}
 
 # configure NAME PASSWORD MODE: a recorder on NAME.port publishing as incubator.
 configure() {
@@ -72,13 +37,12 @@ configure() {
   printf '[ComPort1]\r\nPort=%s\r\nOpenStart=1\r\n[LogFile]\r\nTime=10\r\n[Alarm]\r\nT1_HI=370\r\n' "$work/$1.port" \
     > "$work/$1/monitor.ini"
   printf '[Mqtt]\r\nHost=127.0.0.1\r\nPort=%s\r\nTopic=%s-%s\r\nUser=incubator\r\nPasswordFile=%s\r\nAcceptCommands=1\r\n' \
-    "$port" "$topic" "$1" "$work/$1/password" >> "$work/$1/monitor.ini"
+    "$broker_port" "$topic" "$1" "$work/$1/password" >> "$work/$1/monitor.ini"
 }
 
 start_recorder() {
   "$bin/incubator-recorder" --config "$work/$1/monitor.ini" 2> "$work/$1.events" &
   eval "${1}_pid=$!"
-  pids+=($!)
 }
 
 await_event() {  # await_event NAME PATTERN COUNT SECONDS
@@ -89,11 +53,10 @@ await_event() {  # await_event NAME PATTERN COUNT SECONDS
   fail "$1 did not say '$2' $3 times within $4 s"
 }
 
-start_broker
-mosquitto_sub -h 127.0.0.1 -p "$port" -u homeassistant -P watch -q 1 -F '%t	%r	%p' \
+start_broker "${broker_lines[@]}"
+mosquitto_sub -h 127.0.0.1 -p "$broker_port" -u homeassistant -P watch -q 1 -F '%t	%r	%p' \
   -t "$topic-main/state" -t "$topic-main/event" -t "$topic-main/availability" > "$work/received" 2> "$work/sub.err" &
 sub_pid=$!
-pids+=($sub_pid)
 
 pty_pair main
 pty_pair wrong
@@ -103,7 +66,7 @@ configure readable right-one 644
 start_recorder main
 start_recorder wrong
 start_recorder readable
-await_event main "	mqtt	MQTT: соединение с брокером 127.0.0.1:$port установлено." 1 10
+await_event main "	mqtt	MQTT: соединение с брокером 127.0.0.1:$broker_port установлено." 1 10
 # Frames sent before a recorder opens its port wait in the pseudo-terminal
 # and reach it as one delivery, which keeps only the first.
 for name in main wrong; do await_event "$name" "	port	Порт \"$work/$name.port\" открыт." 1 10; done
@@ -127,14 +90,14 @@ await_event main "Сброс тревоги" 1 5
 # recorder sends what waited: the broker keeps no session for it.
 await_event main "	mqtt	MQTT: нет соединения с брокером" 2 10
 sleep 2.5
-start_broker
-await_event main "	mqtt	MQTT: соединение с брокером 127.0.0.1:$port установлено." 2 35
+start_broker "${broker_lines[@]}"
+await_event main "	mqtt	MQTT: соединение с брокером 127.0.0.1:$broker_port установлено." 2 35
 back_at=$(date +%s)
 
 # The operator's "ack" clears the latch the excursion set again.
 await_event main "	T1	За пределами допустимых значений!" 1 20
 acks_before=$(grep -c "	T1	Сброс тревоги" "$work/main.events" || true)
-mosquitto_pub -h 127.0.0.1 -p "$port" -u operator -P oper -t "$topic-main/command" -m ack
+mosquitto_pub -h 127.0.0.1 -p "$broker_port" -u operator -P oper -t "$topic-main/command" -m ack
 await_event main "	T1	Сброс тревоги" $((acks_before + 1)) 10
 
 wait "$sim_main" "$sim_wrong"
@@ -149,13 +112,13 @@ done
 sleep 0.5
 
 # Discovery, retained: JSON with what Home Assistant needs.
-mosquitto_sub -h 127.0.0.1 -p "$port" -u homeassistant -P watch -t "homeassistant/+/incubator_e2e-main/+/config" \
+mosquitto_sub -h 127.0.0.1 -p "$broker_port" -u homeassistant -P watch -t "homeassistant/+/incubator_e2e-main/+/config" \
   -F '%t	%p' -W 3 -C 18 > "$work/discovery" || fail "fewer than 18 discovery configs"
-retained_availability=$(mosquitto_sub -h 127.0.0.1 -p "$port" -u homeassistant -P watch -t "$topic-main/availability" -C 1 -W 3)
+retained_availability=$(mosquitto_sub -h 127.0.0.1 -p "$broker_port" -u homeassistant -P watch -t "$topic-main/availability" -C 1 -W 3)
 [ "$retained_availability" = offline ] || fail "availability after SIGTERM: '$retained_availability'"
 kill "$sub_pid"
 
-grep -q "	mqtt	MQTT: брокер 127.0.0.1:$port отказал в соединении: нет права на соединение" "$work/wrong.events" ||
+grep -q "	mqtt	MQTT: брокер 127.0.0.1:$broker_port отказал в соединении: нет права на соединение" "$work/wrong.events" ||
   fail "no clear line for the wrong password"
 grep -q "	mqtt	MQTT: Файл пароля MQTT $work/readable/password доступен не только владельцу (права 0644).*chmod 600" \
   "$work/readable.events" || fail "no clear line for a password file others may read"

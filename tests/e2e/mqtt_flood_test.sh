@@ -22,51 +22,22 @@ flood_rate=${FLOOD_RATE:-10000}   # junk messages a second
 flood_seconds=${FLOOD_SECONDS:-25}
 max_growth_kb=$((30 * 1024))
 frames=120                        # 30 s at 4 frames a second
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  kill "${pids[@]}" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; echo "== events (first 40 lines)"; head -40 "$work/recorder.events"; exit 1; }
-
-mosquitto=$(command -v mosquitto || echo /usr/sbin/mosquitto)
-[ -x "$mosquitto" ] || { echo "mosquitto is not installed (scripts/setup.sh installs it)"; exit 1; }
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+. "$(dirname "$0")/common.sh"
+on_failure() { echo "== events (first 40 lines)"; head -40 "$work/recorder.events"; }
 topic=incubator/flood
 
-cat > "$work/mosquitto.conf" <<EOF
-listener $port 127.0.0.1
-allow_anonymous true
-persistence false
-max_queued_messages 100000
-user $(id -un)
-EOF
-"$mosquitto" -c "$work/mosquitto.conf" > "$work/broker.log" 2>&1 &
-broker_pid=$!
-pids+=($broker_pid)
-for _ in $(seq 50); do
-  python3 -c 'import socket, sys; socket.create_connection(("127.0.0.1", int(sys.argv[1])), 1)' "$port" 2>/dev/null &&
-    break
-  sleep 0.1
-done
-mosquitto_sub -h 127.0.0.1 -p "$port" -q 1 -t "$topic/event" > "$work/events.received" 2> "$work/sub.err" &
-pids+=($!)
+start_broker "allow_anonymous true" "max_queued_messages 100000"
+mosquitto_sub -h 127.0.0.1 -p "$broker_port" -q 1 -t "$topic/event" > "$work/events.received" 2> "$work/sub.err" &
 
-socat pty,raw,echo=0,link="$work/recorder.port" pty,raw,echo=0,link="$work/recorder.sim" &
-pids+=($!)
-for _ in $(seq 50); do [ -e "$work/recorder.port" ] && [ -e "$work/recorder.sim" ] && break; sleep 0.1; done
+pty_pair recorder
 
 mkdir -p "$work/recorder"
 printf '[ComPort1]\r\nPort=%s\r\nOpenStart=1\r\n[LogFile]\r\nTime=10\r\n[Alarm]\r\nT1_HI=370\r\n' "$work/recorder.port" \
   > "$work/recorder/monitor.ini"
-printf '[Mqtt]\r\nHost=127.0.0.1\r\nPort=%s\r\nTopic=%s\r\nAcceptCommands=1\r\n' "$port" "$topic" \
+printf '[Mqtt]\r\nHost=127.0.0.1\r\nPort=%s\r\nTopic=%s\r\nAcceptCommands=1\r\n' "$broker_port" "$topic" \
   >> "$work/recorder/monitor.ini"
 "$bin/incubator-recorder" --config "$work/recorder/monitor.ini" 2> "$work/recorder.events" &
 recorder_pid=$!
-pids+=($recorder_pid)
 
 count_events() { grep -c -- "$1" "$work/recorder.events" || true; }
 await_event() {  # await_event PATTERN COUNT SECONDS
@@ -79,14 +50,13 @@ await_event() {  # await_event PATTERN COUNT SECONDS
 # resident_kb VmRSS: the recorder's resident memory now; VmHWM: the most since it started.
 resident_kb() { awk -v key="$1:" '$1 == key { print $2 }' /proc/"$recorder_pid"/status; }
 
-await_event "	mqtt	MQTT: соединение с брокером 127.0.0.1:$port установлено." 1 10 || fail "no connection to the broker"
+await_event "	mqtt	MQTT: соединение с брокером 127.0.0.1:$broker_port установлено." 1 10 || fail "no connection to the broker"
 await_event "	port	Порт \"$work/recorder.port\" открыт." 1 10 || fail "the port was not opened"
 sleep 1
 rss_before=$(resident_kb VmRSS)
 
 "$bin/incubator-tool" sim --rate 4 --seed 7 --count "$frames" --device "$work/recorder.sim" &
 sim_pid=$!
-pids+=($sim_pid)
 sleep 2
 
 # The junk: distinct short words, and every hundredth message 4 000 bytes long.
@@ -108,9 +78,8 @@ EOF
 )
 flood_started=$(date +%s)
 python3 -c "$generator" "$flood_rate" "$flood_seconds" 2> "$work/flood.count" |
-  mosquitto_pub -h 127.0.0.1 -p "$port" -t "$topic/command" -l -q 0 &
+  mosquitto_pub -h 127.0.0.1 -p "$broker_port" -t "$topic/command" -l -q 0 &
 flood_pid=$!
-pids+=($flood_pid)
 
 # Ten seconds into the flood, the operator's "ack" (once more a few seconds
 # later if the broker dropped it among the junk).
@@ -118,7 +87,7 @@ sleep 10
 acked=no
 for _ in 1 2 3; do
   acks_before=$(count_events "Сброс тревоги")
-  mosquitto_pub -h 127.0.0.1 -p "$port" -t "$topic/command" -q 1 -m ack
+  mosquitto_pub -h 127.0.0.1 -p "$broker_port" -t "$topic/command" -q 1 -m ack
   if await_event "Сброс тревоги" $((acks_before + 1)) 4; then acked=yes; break; fi
 done
 wait "$flood_pid" || fail "the flood's publisher failed"

@@ -15,29 +15,21 @@ if [ "$(id -u)" -ne 0 ]; then
   exit "$skip"
 fi
 
-work=$(mktemp -d)
-cleanup() {
-  kill "${socat_pid:-}" "${recorder_pid:-}" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { cat "$work/events"; echo "$*"; exit 1; }
+. "$(dirname "$0")/common.sh"
+on_failure() { cat "$work/events"; }
 
 mkdir "$work/shared" "$work/theirs"
 chmod 1777 "$work/shared"  # like /tmp
 ln -s "$work/theirs" "$work/shared/log"
 chown -h $other "$work/shared/log"
 
-socat pty,raw,echo=0,link="$work/port" pty,raw,echo=0,link="$work/controller" &
-socat_pid=$!
-for _ in $(seq 50); do [ -e "$work/port" ] && [ -e "$work/controller" ] && break; sleep 0.1; done
-printf '[ComPort1]\r\nPort=%s\r\n' "$work/port" > "$work/shared/monitor.ini"
+pty_pair recorder
+printf '[ComPort1]\r\nPort=%s\r\n' "$work/recorder.port" > "$work/shared/monitor.ini"
 
 "$bin/incubator-recorder" --config "$work/shared/monitor.ini" 2> "$work/events" &
 recorder_pid=$!
 for _ in $(seq 50); do grep -q 'открыт\.$' "$work/events" && break; sleep 0.1; done
-"$bin/incubator-tool" sim --device "$work/controller" --rate 4 --seed 1 --count 3
+"$bin/incubator-tool" sim --device "$work/recorder.sim" --rate 4 --seed 1 --count 3
 sleep 0.3
 status=0
 kill -TERM "$recorder_pid"

@@ -8,37 +8,11 @@
 # acknowledgement by SIGUSR1 and a re-read configuration on SIGHUP.
 set -euo pipefail
 bin="$1"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  kill "${pids[@]}" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "$*"; exit 1; }
+. "$(dirname "$0")/common.sh"
 
 if ldd "$bin/incubator-recorder" | grep -E 'libQt6(Widgets|Gui)'; then
   fail "the recorder links a display library"
 fi
-
-# A pseudo-terminal pair NAME: NAME.port for the program, NAME.sim for the simulator.
-pty_pair() {
-  socat pty,raw,echo=0,link="$work/$1.port" pty,raw,echo=0,link="$work/$1.sim" &
-  pids+=($!)
-  for _ in $(seq 50); do [ -e "$work/$1.port" ] && [ -e "$work/$1.sim" ] && break; sleep 0.1; done
-}
-
-# Waits until process PID holds the pseudo-terminal NAME.port open.
-await_port() {
-  local port
-  port=$(readlink -f "$work/$2.port")
-  for _ in $(seq 100); do
-    ls -l /proc/"$1"/fd 2>/dev/null | grep -q -- "$port" && return 0
-    sleep 0.1
-  done
-  fail "process $1 did not open $port"
-}
 
 configure() {  # configure NAME: T1 from 37,0 up latches, as the excursion does
   mkdir -p "$work/$1"
@@ -63,10 +37,8 @@ configure recorder
 
 QT_QPA_PLATFORM=offscreen "$bin/incubator-monitor" --config "$work/monitor/monitor.ini" 2> "$work/monitor.err" &
 monitor_pid=$!
-pids+=($monitor_pid)
 "$bin/incubator-recorder" --config "$work/recorder/monitor.ini" 2> "$work/events" &
 recorder_pid=$!
-pids+=($recorder_pid)
 await_port "$monitor_pid" monitor
 await_port "$recorder_pid" recorder
 

@@ -6,25 +6,17 @@
 # ends with a line that counts the run's lines.
 set -euo pipefail
 bin="$1"
-work=$(mktemp -d)
-cleanup() {
-  kill "${socat_pid:-}" "${recorder_pid:-}" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { cat "$work/events"; echo "$*"; exit 1; }
+. "$(dirname "$0")/common.sh"
+on_failure() { cat "$work/events"; }
 
-socat pty,raw,echo=0,link="$work/port" pty,raw,echo=0,link="$work/controller" &
-socat_pid=$!
-for _ in $(seq 50); do [ -e "$work/port" ] && [ -e "$work/controller" ] && break; sleep 0.1; done
-printf '[ComPort1]\r\nPort=%s\r\n' "$work/port" > "$work/monitor.ini"
+pty_pair recorder
+printf '[ComPort1]\r\nPort=%s\r\n' "$work/recorder.port" > "$work/monitor.ini"
 
 run() {  # run EXPECTED_STATUS: the recorder receives three frames and is stopped
   "$bin/incubator-recorder" --config "$work/monitor.ini" --log-dir "$work/days" 2> "$work/events" &
   recorder_pid=$!
   for _ in $(seq 50); do grep -q 'открыт\.$' "$work/events" && break; sleep 0.1; done
-  "$bin/incubator-tool" sim --device "$work/controller" --rate 4 --seed "$2" --count 3
+  "$bin/incubator-tool" sim --device "$work/recorder.sim" --rate 4 --seed "$2" --count 3
   sleep 0.3
   local status=0
   kill -TERM "$recorder_pid"

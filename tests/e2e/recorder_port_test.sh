@@ -6,14 +6,8 @@
 # frame sent while the port was there reaches the day file.
 set -euo pipefail
 bin="$1"
-work=$(mktemp -d)
-cleanup() {
-  kill "${socat_pid:-}" "${recorder_pid:-}" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { cat "$work/events"; echo "$*"; exit 1; }
+. "$(dirname "$0")/common.sh"
+on_failure() { cat "$work/events"; }
 
 await_event() {  # await_event PATTERN SECONDS
   for _ in $(seq $(($2 * 10))); do grep -q -- "$1" "$work/events" && return 0; sleep 0.1; done
@@ -21,33 +15,32 @@ await_event() {  # await_event PATTERN SECONDS
 }
 
 plug() {
-  socat pty,raw,echo=0,link="$work/port" pty,raw,echo=0,link="$work/controller" &
+  pty_pair recorder
   socat_pid=$!
-  for _ in $(seq 50); do [ -e "$work/port" ] && [ -e "$work/controller" ] && break; sleep 0.1; done
 }
 
 unplug() {
   kill -KILL "$socat_pid"
   wait "$socat_pid" 2>/dev/null || true
   # A killed socat leaves its links; a parallel test's new pseudo-terminal may take the same number.
-  rm -f "$work/port" "$work/controller"
+  rm -f "$work/recorder.port" "$work/recorder.sim"
 }
 
-send() { "$bin/incubator-tool" sim --device "$work/controller" --rate 4 --seed "$1" --count 3; }
+send() { "$bin/incubator-tool" sim --device "$work/recorder.sim" --rate 4 --seed "$1" --count 3; }
 
-printf '[ComPort1]\r\nPort=%s\r\nSignalOffData=1\r\n' "$work/port" > "$work/monitor.ini"
+printf '[ComPort1]\r\nPort=%s\r\nSignalOffData=1\r\n' "$work/recorder.port" > "$work/monitor.ini"
 "$bin/incubator-recorder" --config "$work/monitor.ini" 2> "$work/events" &
 recorder_pid=$!
-await_event "Не могу открыть порт: $work/port — нет такого устройства. Повтор" 5
+await_event "Не могу открыть порт: $work/recorder.port — нет такого устройства. Повтор" 5
 
 plug
-await_event "Порт \"$work/port\" снова открыт." 10
+await_event "Порт \"$work/recorder.port\" снова открыт." 10
 send 1
 # A hang-up discards what the port had not yet read (as pulling an adapter
 # does); the frames sent are given time to get through socat first.
 sleep 1
 unplug
-await_event "Порт \"$work/port\" пропал." 5
+await_event "Порт \"$work/recorder.port\" пропал." 5
 
 plug
 for _ in $(seq 100); do [ "$(grep -c 'снова открыт' "$work/events")" -eq 2 ] && break; sleep 0.1; done

@@ -6,15 +6,9 @@
 # recorder with exit status 0 and every line written.
 set -euo pipefail
 bin="$1"
-work=$(mktemp -d)
-cleanup() {
-  kill "${socat_pid:-}" "${sim_pid:-}" 2>/dev/null || true
-  [ -z "${recorder_pid:-}" ] || kill -KILL "$recorder_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { cat "$work/events"; echo "$*"; exit 1; }
+. "$(dirname "$0")/common.sh"
+stop_signal=KILL
+on_failure() { cat "$work/events"; }
 
 # Waits up to SECONDS for process PID to end; fails when it does not.
 await_exit() {  # await_exit PID SECONDS WHAT
@@ -22,17 +16,15 @@ await_exit() {  # await_exit PID SECONDS WHAT
   fail "$3"
 }
 
-socat pty,raw,echo=0,link="$work/port" pty,raw,echo=0,link="$work/controller" &
-socat_pid=$!
-for _ in $(seq 50); do [ -e "$work/port" ] && [ -e "$work/controller" ] && break; sleep 0.1; done
-printf '[ComPort1]\r\nPort=%s\r\n' "$work/port" > "$work/monitor.ini"
+pty_pair recorder
+printf '[ComPort1]\r\nPort=%s\r\n' "$work/recorder.port" > "$work/monitor.ini"
 
 "$bin/incubator-recorder" --config "$work/monitor.ini" --log-dir "$work/days" 2> "$work/events" &
 recorder_pid=$!
 for _ in $(seq 50); do grep -q 'открыт\.$' "$work/events" && break; sleep 0.1; done
 
 frames=40  # ten seconds at four a second
-"$bin/incubator-tool" sim --device "$work/controller" --rate 4 --seed 5 --count "$frames" &
+"$bin/incubator-tool" sim --device "$work/recorder.sim" --rate 4 --seed 5 --count "$frames" &
 sim_pid=$!
 # A burst may happen to be met by a thread that drains it in time: four
 # bursts a second apart.

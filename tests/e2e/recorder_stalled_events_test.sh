@@ -12,23 +12,10 @@
 #   frames are in the day file.
 set -euo pipefail
 bin="$1"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  kill -KILL "${pids[@]}" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "$*"; exit 1; }
+. "$(dirname "$0")/common.sh"
+stop_signal=KILL
 
 # A pseudo-terminal pair NAME: NAME.port for the recorder, NAME.sim for the simulator.
-pty_pair() {
-  socat pty,raw,echo=0,link="$work/$1.port" pty,raw,echo=0,link="$work/$1.sim" &
-  pids+=($!)
-  for _ in $(seq 50); do [ -e "$work/$1.port" ] && [ -e "$work/$1.sim" ] && break; sleep 0.1; done
-}
-
 # A FIFO for NAME's events, held open for reading on descriptor FD (which
 # nothing reads yet) and filled up, as a reader that stopped leaves it.
 head -c 1048576 < <(yes filler.) > "$work/filler"  # eight bytes a line: whole lines fill whole pages
@@ -44,18 +31,6 @@ start_recorder() {  # start_recorder NAME: its pid in recorder_pid
   "$bin/incubator-recorder" --config "$work/$1/monitor.ini" --log-dir "$work/$1/days" \
     2> "$work/$1.events" 3<&- 4<&- &
   recorder_pid=$!
-  pids+=($recorder_pid)
-}
-
-# Waits until process PID holds the pseudo-terminal NAME.port open.
-await_port() {  # await_port PID NAME
-  local port
-  port=$(readlink -f "$work/$2.port")
-  for _ in $(seq 100); do
-    ls -l /proc/"$1"/fd 2>/dev/null | grep -q -- "$port" && return 0
-    sleep 0.1
-  done
-  fail "$2: the recorder did not open its port while its event reader stalled: 0 lines recorded"
 }
 
 # SIGTERM, then at most SECONDS for the recorder to end with exit status 0.
@@ -78,6 +53,7 @@ start_recorder stalled
 stalled_pid=$recorder_pid
 start_recorder resumed
 resumed_pid=$recorder_pid
+# A recorder whose event reader stalls still opens its port.
 await_port "$stalled_pid" stalled
 await_port "$resumed_pid" resumed
 
@@ -85,14 +61,12 @@ stalled_frames=75
 sim() { timeout 60 "$bin/incubator-tool" sim "$@" 3<&- 4<&-; }
 sim --device "$work/stalled.sim" --rate 3 --seed 7 --count "$stalled_frames" &
 stalled_sim=$!
-pids+=($stalled_sim)
 sim --device "$work/resumed.sim" --rate 60 --seed 8 --count 1200 --corrupt 1
 resumed_frames=8
 sim --device "$work/resumed.sim" --rate 4 --seed 9 --count "$resumed_frames"
 sleep 0.5
 
 cat <&4 > "$work/resumed.read" &
-pids+=($!)
 for _ in $(seq 50); do grep -q '	log	Пропущено событий' "$work/resumed.read" && break; sleep 0.1; done
 stop "$resumed_pid" resumed 10
 notice=$(grep '	log	Пропущено событий' "$work/resumed.read" || true)

@@ -9,16 +9,10 @@
 set -euo pipefail
 bin="$1"
 nobody=65534
-work=$(mktemp -d)
+. "$(dirname "$0")/common.sh"
 chmod 0755 "$work"
-pids=()
-cleanup() {
-  kill "${pids[@]}" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 failures=0
+# Every failure is said, and the test goes on to the next.
 fail() {
   echo "FAIL $*"
   failures=$((failures + 1))
@@ -29,7 +23,6 @@ start() {
   local name=$1 config=$2
   shift 2
   "$@" "$work/incubator-recorder" --config "$config" --log-dir "$work/$name.days" 2> "$work/$name.events" &
-  pids+=($!)
 }
 
 # expect_event NAME TEXT: the line comes within 5 s
@@ -40,9 +33,7 @@ expect_event() {
 }
 
 cp "$bin/incubator-recorder" "$work/"  # the build folder may be closed to nobody
-socat pty,raw,echo=0,link="$work/port" pty,raw,echo=0,link="$work/controller" &
-pids+=($!)
-for _ in $(seq 50); do [ -e "$work/port" ] && [ -e "$work/controller" ] && break; sleep 0.1; done
+pty_pair recorder
 port_config() {  # port_config FILE PORT
   printf '[ComPort1]\r\nPort=%s\r\n' "$2" > "$1"
 }
@@ -58,29 +49,29 @@ start missing-device "$work/missing-device.ini"
 expect_event missing-device "	config	Настройки прочитаны из $work/missing-device.ini."
 expect_event missing-device "	port	Не могу открыть порт: $work/ttyUSB9 — нет такого устройства. Повтор каждые 3 с."
 
-port_config "$work/first.ini" "$work/port"
+port_config "$work/first.ini" "$work/recorder.port"
 start first "$work/first.ini"
 first=$!
-expect_event first "	port	Порт \"$work/port\" открыт."
-port_config "$work/second.ini" "$work/port"
+expect_event first "	port	Порт \"$work/recorder.port\" открыт."
+port_config "$work/second.ini" "$work/recorder.port"
 start second "$work/second.ini"
 second=$!
-expect_event second "	port	Не могу открыть порт: $work/port — порт занят программами "
+expect_event second "	port	Не могу открыть порт: $work/recorder.port — порт занят программами "
 expect_event second "incubator-recorder (PID $first)"
 kill "$first" "$second"
 wait "$first" "$second" || true
 
 if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null && getent group dialout > /dev/null; then
-  device=$(readlink -f "$work/port")
+  device=$(readlink -f "$work/recorder.port")
   chgrp dialout "$device"
   chmod 0660 "$device"
   mkdir -m 0777 "$work/home" "$work/no-permission.days" "$work/in-dialout.days"
-  port_config "$work/unprivileged.ini" "$work/port"
+  port_config "$work/unprivileged.ini" "$work/recorder.port"
   as_nobody=(env HOME="$work/home" setpriv --reuid=$nobody --regid=$nobody)
   start no-permission "$work/unprivileged.ini" "${as_nobody[@]}" --clear-groups
-  expect_event no-permission "	port	Не могу открыть порт: $work/port — нет прав доступа к устройству: нужно состоять в группе dialout (после вступления в группу войти в систему заново). Повтор"
+  expect_event no-permission "	port	Не могу открыть порт: $work/recorder.port — нет прав доступа к устройству: нужно состоять в группе dialout (после вступления в группу войти в систему заново). Повтор"
   start in-dialout "$work/unprivileged.ini" "${as_nobody[@]}" --groups="$(getent group dialout | cut -d: -f3)"
-  expect_event in-dialout "	port	Порт \"$work/port\" открыт."
+  expect_event in-dialout "	port	Порт \"$work/recorder.port\" открыт."
 else
   echo "needs root, setpriv and a dialout group to run as an unprivileged user: that part skipped"
 fi

@@ -8,14 +8,9 @@
 set -euo pipefail
 bin="$1"
 lines="${RECOVERY_KILL_LINES:-1500000}"
-work=$(mktemp -d)
-cleanup() {
-  kill -9 "${recorder_pid:-}" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "$*"; cat "$work"/events* 2>/dev/null; exit 1; }
+. "$(dirname "$0")/common.sh"
+stop_signal=KILL
+on_failure() { cat "$work"/events* 2>/dev/null; }
 
 # Record lines told apart by their time and humidity, CR LF before each; with
 # `damaged`, three lines that are no record lines half-way through.

@@ -4,15 +4,9 @@
 # frames read from the slave end decode to five record lines.
 set -euo pipefail
 tool="$1"
-work=$(mktemp -d)
-cleanup() {
-  [ -n "${sim_pid:-}" ] && kill "$sim_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/common.sh"
 
 "$tool" sim --pty --count 5 --rate 20 --seed 1 > "$work/path" &
-sim_pid=$!
 for _ in $(seq 100); do [ "$(wc -l < "$work/path")" -ge 1 ] && break; sleep 0.02; done
 pty=$(head -n 1 "$work/path")
 if [ ! -c "$pty" ]; then
@@ -22,8 +16,7 @@ fi
 
 # The simulator set the slave raw and keeps the last bytes for a late reader.
 timeout 5 head -c 40 < "$pty" > "$work/bytes"
-wait "$sim_pid"
-sim_pid=
+wait
 
 od -An -v -tx1 -w8 "$work/bytes" | "$tool" decode --at "01.01.24 00:00:00" > "$work/lines"
 cat "$work/lines"

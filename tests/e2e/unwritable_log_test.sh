@@ -18,13 +18,7 @@ if [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null; then
 fi
 
 # The build folder may not be reachable by nobody: the programs run from here.
-work=$(mktemp -d)
-cleanup() {
-  kill "${monitor_pid:-}" "${socat_pid:-}" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/common.sh"
 chmod 0755 "$work"
 cp "$bin/incubator-monitor" "$bin/incubator-tool" "$work/"
 mkdir "$work/data" "$work/home" "$work/run" "$work/data/log"
@@ -36,7 +30,6 @@ chmod 0700 "$work/home"  # also its runtime folder, which Qt wants private
 as_nobody=(env HOME="$work/home" setpriv --reuid=$nobody --regid=$nobody --clear-groups)
 
 "${as_nobody[@]}" socat pty,raw,echo=0,link="$work/run/monitor" pty,raw,echo=0,link="$work/run/controller" &
-socat_pid=$!
 for _ in $(seq 50); do [ -e "$work/run/monitor" ] && [ -e "$work/run/controller" ] && break; sleep 0.1; done
 
 config="$work/data/monitor.ini"

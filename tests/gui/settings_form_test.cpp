@@ -135,11 +135,13 @@ void SettingsFormTest::opensWithEveryDefaultWithoutAFile()
     DialogFixture f;
     TFormSettings& form = f.open();
     QCOMPARE(form.windowTitle(), QStringLiteral("Настойки"));
-    const QStringList on = {QStringLiteral("ChBxOkruglenie"), QStringLiteral("ChBoxT1_en"), QStringLiteral("ChBoxT2_en"),
-                            QStringLiteral("ChBoxHM_en")};
+    const QStringList on = {QStringLiteral("ChBxOkruglenie"),       QStringLiteral("ChBoxT1_en"),
+                            QStringLiteral("ChBoxT2_en"),           QStringLiteral("ChBoxHM_en"),
+                            QStringLiteral("ChBoxWatchHeater"),     QStringLiteral("ChBoxWatchHumidifier"),
+                            QStringLiteral("ChBoxWatchEmergency")};
     for (QCheckBox* box : form.findChildren<QCheckBox*>())
         QVERIFY2(box->isChecked() == on.contains(box->objectName()), qPrintable(box->objectName()));
-    QCOMPARE(form.findChildren<QCheckBox*>().size(), 12);
+    QCOMPARE(form.findChildren<QCheckBox*>().size(), 15);
     QVERIFY(!f.box("SignalOffDataSound")->isEnabled());
     QCOMPARE(f.child<QSpinBox>("EditTimSound")->value(), 3);
     QCOMPARE(f.child<QSpinBox>("Edit2")->value(), 10);
@@ -283,7 +285,9 @@ void SettingsFormTest::confirmingStoresEveryOptionAndHandsThemOver()
              QByteArray("; the operator's note\n[Alarm]\nT1_HI=385\nTimeSound=7\nT1_enable=1\nT2_enable=1\nHM_enable=0\n"
                         "\n[ComPort1]\nOpenStart=0\nSignalOffData=1\nSignalOffDataSound=1\n"
                         "\n[Form]\nStartInTrey=0\nMinToTrey=1\n\n[LogFile]\nTime=5\n"
-                        "\n[Temperature]\nOkruglenie=0\nShowWindow=1\n\n[Programm]\nSHT10=1\n"));
+                        "\n[Temperature]\nOkruglenie=0\nShowWindow=1\n\n[Programm]\nSHT10=1\n"
+                        "\n[Watch]\nHeater=1\nHeaterMinutes=20\nHeaterRise=0,2\nHumidifier=1\nHumidifierMinutes=30\n"
+                        "Emergency=1\nExposureLimit=0\nLineNoisePercent=5\n"));
     QVERIFY(autorunIsOn(f.place().executable, f.place().entry));
     QCOMPARE(f.confirmed->size(), 1);
     const ConfirmedSettings handed = f.lastConfirmed();

@@ -83,16 +83,16 @@ WatchReadout::WatchReadout(QLabel& exposurePanel, const EarlyWatch& watch, Publi
     panel_.setToolTip(text(exposureText({})));
 }
 
-// Whole degree-minutes and minutes: the panel changes a few times an hour at most.
+// The tooltip's tenths change a few times a minute at most while out of band.
 void WatchReadout::addLine(const std::string&, std::size_t, const AlarmLatch&)
 {
     const DayExposure& today = watch_.exposure();
-    std::string shown = "Вне диапазона: " + std::to_string(static_cast<long long>(today.degreeMinutes())) +
-                        " °C·мин, HM " + std::to_string(today.humidityOutSeconds / 60) + " мин";
-    if (shown == shown_) return;
-    shown_ = std::move(shown);
-    panel_.setText(text(shown_));
-    panel_.setToolTip(text(exposureText(today)));
+    std::string full = exposureText(today);
+    if (full == shown_) return;
+    shown_ = std::move(full);
+    panel_.setText(text("Вне диапазона: " + std::to_string(static_cast<long long>(today.degreeMinutes())) +
+                        " °C·мин, HM " + std::to_string(today.humidityOutSeconds / 60) + " мин"));
+    panel_.setToolTip(text(shown_));
 }
 
 void WatchReadout::alarmChanged(AlarmChannel channel, AlarmChange change)

@@ -73,7 +73,7 @@ private:
     QLabel& panel_;
     const EarlyWatch& watch_;
     Publish publish_;
-    std::string shown_;  // the panel's text, set only when it changes
+    std::string shown_;  // the tooltip's text: the panel is set only when it changes
 };
 
 // What the sample road tells the operator: a bad check byte and missing

@@ -15,10 +15,10 @@
 namespace incubator {
 namespace {
 
-constexpr std::uint8_t kHeater = kHeaterBit;
-constexpr std::uint8_t kHumidifier = kHumidifierBit;
-constexpr std::uint8_t kCooling = kEmergencyCoolingBit;
-constexpr std::uint8_t kRelay = kEmergencyRelayBit;
+constexpr std::uint8_t kHeater = kHeaterOutputBit;
+constexpr std::uint8_t kHumidifier = kHumidifierOutputBit;
+constexpr std::uint8_t kCooling = kEmergencyCoolingOutputBit;
+constexpr std::uint8_t kRelay = kEmergencyRelayOutputBit;
 
 // Seconds from 2026-12-18 00:00:00, local.
 WatchMoment moment(std::int64_t at)

@@ -30,6 +30,7 @@ core/chart
 core/mqtt         history alarms analysis settings batch watch
 core/pipeline     link history alarms settings batch watch
 core/recorder     link history alarms pipeline
+core/overview     link history alarms batch recorder
 core/window
 platform/common
 platform/link
@@ -44,7 +45,8 @@ ui/link
 ui/settings
 ui/analysis
 ui/batch
-ui/window         history chart alarms link settings analysis batch
+ui/overview
+ui/window         history chart alarms link settings analysis batch overview
 '
 
 cd "$root"

@@ -45,11 +45,11 @@ void EarlyWatch::frame(const WatchMoment& at, bool checkByteOk, AlarmLatch& latc
 
 void EarlyWatch::sample(const WatchMoment& at, const Sample& sample, AlarmLatch& latch)
 {
-    const bool heaterDue = heater_.observe(at.seconds, (sample.outputs & kHeaterBit) != 0, sample.t1);
+    const bool heaterDue = heater_.observe(at.seconds, (sample.outputs & kHeaterOutputBit) != 0, sample.t1);
     if (settings_.heater && heaterDue) latch.heater = true;
     const std::optional<double> humidity =
         sample.humidity >= 0 ? std::optional<double>(sample.humidity) : std::nullopt;
-    const bool humidifierDue = humidifier_.observe(at.seconds, (sample.outputs & kHumidifierBit) != 0, humidity);
+    const bool humidifierDue = humidifier_.observe(at.seconds, (sample.outputs & kHumidifierOutputBit) != 0, humidity);
     if (settings_.humidifier && humidifierDue) latch.humidifier = true;
     const bool coolingOn = cooling_.observe(sample.outputs);
     const bool relayOn = relay_.observe(sample.outputs);

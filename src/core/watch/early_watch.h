@@ -19,10 +19,10 @@
 namespace incubator {
 
 // Mask bits of the outputs the checks watch (character k is bit k - 1).
-inline constexpr std::uint8_t kHeaterBit = 1u << 1;
-inline constexpr std::uint8_t kHumidifierBit = 1u << 3;
-inline constexpr std::uint8_t kEmergencyCoolingBit = 1u << 6;
-inline constexpr std::uint8_t kEmergencyRelayBit = 1u << 7;
+inline constexpr std::uint8_t kHeaterOutputBit = 1u << 1;
+inline constexpr std::uint8_t kHumidifierOutputBit = 1u << 3;
+inline constexpr std::uint8_t kEmergencyCoolingOutputBit = 1u << 6;
+inline constexpr std::uint8_t kEmergencyRelayOutputBit = 1u << 7;
 // HM must rise by this many percent to count as rising: one percent is the
 // sensor's own jitter.
 inline constexpr double kHumidifierRise = 2;
@@ -78,8 +78,8 @@ private:
     WatchSettings settings_;
     RiseWatch heater_{20 * 60, 0.2};
     RiseWatch humidifier_{30 * 60, kHumidifierRise};
-    SwitchOnWatch cooling_{kEmergencyCoolingBit};
-    SwitchOnWatch relay_{kEmergencyRelayBit};
+    SwitchOnWatch cooling_{kEmergencyCoolingOutputBit};
+    SwitchOnWatch relay_{kEmergencyRelayOutputBit};
     ExposureMeter exposure_;
     bool exposureSaid_ = false;  // today's exposure passed its limit
     LineNoiseMeter line_;

@@ -63,6 +63,20 @@ const std::vector<Command>& commands()
            "      emergency (overheating: emergency cooling, then the relay), noisy-line\n"
            "      (a FRACTION of check bytes wrong, 0.2 unless --corrupt says)\n"}}},
         {"report", runReport, {{"report KIND FILE", reportUsage()}}},
+        {"summary", runSummary,
+         {{"summary DIR_OR_FILES... [--csv] [--events FILE] [--config FILE]",
+           "      the daily summary of day files (a folder: its yyyy-mm-dd.txt files):\n"
+           "      T1 and humidity, minutes out of the bands, heater and humidifier time,\n"
+           "      tray turns, the longest gap; a table with the decimal comma, or with\n"
+           "      --csv fields separated by ';'. --events: the recorder's event lines\n"
+           "      (check-byte failures); --config: the thresholds and batch of that\n"
+           "      configuration file give each day's bands. Skipped lines go to stderr\n"}}},
+        {"plot", runPlot,
+         {{"plot FILES... --png OUT [--svg OUT] [--from T --to T] [--size WxH]\n"
+           "      [--events FILE] [--config FILE]",
+           "      draws the history chart of day files (or folders) as the history\n"
+           "      window does, offscreen: no display is needed. T is local time,\n"
+           "      yyyy-mm-dd [hh:mm[:ss]]; the default is the whole range, 1600x600\n"}}},
     };
     return all;
 }

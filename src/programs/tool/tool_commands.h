@@ -18,6 +18,8 @@ int runFields(const Arguments& args);
 int runConfig(const Arguments& args);
 int runSim(const Arguments& args);
 int runReport(const Arguments& args);
+int runSummary(const Arguments& args);
+int runPlot(const Arguments& args);
 
 // The description of `report` in the usage, with the report letters.
 const char* reportUsage();

@@ -136,6 +136,7 @@ public:
     void NNewBatchClick();
     void NBatchClick();
     void NEndBatchClick();
+    void NBatchHistoryClick();  // "История партии"
 
     // The early warnings: "Связь", the link's health
     void NLinkHealthClick();

@@ -92,6 +92,7 @@ void MenuBuilder::menuBar() const
     QMenu* batch = bar->addMenu(QStringLiteral("Па&ртия"));
     item(batch, "NNewBatch", QStringLiteral("&Новая партия..."), &TForm1::NNewBatchClick);
     item(batch, "NBatch", QStringLiteral("&Изменить партию..."), &TForm1::NBatchClick);
+    item(batch, "NBatchHistory", QStringLiteral("Ис&тория партии"), &TForm1::NBatchHistoryClick);
     batch->addSeparator();
     item(batch, "NEndBatch", QStringLiteral("&Завершить партию"), &TForm1::NEndBatchClick);
 

@@ -15,14 +15,17 @@ const char* name(AlarmChannel channel)
     case AlarmChannel::T1: return "T1";
     case AlarmChannel::T2: return "T2";
     case AlarmChannel::HM: return "HM";
-    case AlarmChannel::Turn: break;
+    case AlarmChannel::Turn: return "TR";
+    case AlarmChannel::Heater: return "HE";
+    default: break;
     }
-    return "TR";
+    return "W";
 }
 
-// Runs `ticks` alarm ticks from normal panels. Each tick reads as its four
+// Runs `ticks` alarm ticks from normal panels. Each tick reads as its
 // steps in order: channel, "b" for a balloon, "!" for a taskbar flash, then
-// the panel's colour (R red, N normal).
+// the panel's colour (R red, N normal); an early warning's step only when
+// it does something.
 std::vector<std::string> run(const AlarmLatch& latch, const AlarmEnables& enables, int ticks)
 {
     PanelReds panels{};
@@ -30,10 +33,11 @@ std::vector<std::string> run(const AlarmLatch& latch, const AlarmEnables& enable
     for (int i = 0; i < ticks; ++i) {
         std::string line;
         for (const ChannelSignal& signal : alarmTick(latch, enables, panels)) {
+            panels[static_cast<std::size_t>(signal.channel)] = signal.panelRed;
+            if (isWatchChannel(signal.channel) && !signal.balloon) continue;
             if (!line.empty()) line += ' ';
             line += std::string(name(signal.channel)) + ':' + (signal.balloon ? "b" : "") + (signal.flashTaskbar ? "!" : "") +
                     (signal.panelRed ? "R" : "N");
-            panels[static_cast<std::size_t>(signal.channel)] = signal.panelRed;
         }
         trace.push_back(line);
     }
@@ -66,6 +70,10 @@ TEST(AlarmRules, TicksOverTheLatchesAndEnables)
          {"HM:N T2:N T1:N TR:b!R", "HM:N T2:N T1:N TR:bN"}},
         {"T1 and the trays: T1 flashes, the trays blink with it", {true, false, false, TurnFault::TurnedInLockdown},
          all, {"HM:N T2:N T1:b!R TR:bR", "HM:N T2:N T1:bN TR:bN"}},
+        {"an early warning alone blinks and flashes as a value channel does",
+         {.heater = true}, all, {"HM:N T2:N T1:N TR:N HE:b!R", "HM:N T2:N T1:N TR:N HE:bN"}},
+        {"T1 and an early warning: T1 flashes, the warning blinks with it", {.t1 = true, .emergencyRelay = true},
+         {true, false, true, false}, {"HM:N T2:N T1:b!R TR:N W:bR", "HM:N T2:N T1:bN TR:N W:bN"}},
     };
     for (const Case& c : cases) EXPECT_EQ(run(c.latch, c.enables, static_cast<int>(c.ticks.size())), c.ticks) << c.what;
 }
@@ -94,6 +102,18 @@ TEST(AlarmRules, AnAlarmBalloonNamesItsChannel)
     EXPECT_EQ(alarmText(AlarmChannel::Turn, {false, false, false, TurnFault::NotTurning}), kNotTurningText);
     EXPECT_EQ(alarmText(AlarmChannel::Turn, {false, false, false, TurnFault::TurnedInLockdown}),
               "Лотки поворачиваются после перекладки");
+    const std::pair<AlarmChannel, const char*> warnings[] = {
+        {AlarmChannel::Heater, "Нагрев включён, температура не растёт"},
+        {AlarmChannel::Humidifier, "Увлажнение включено, влажность не растёт"},
+        {AlarmChannel::EmergencyCooling, "Включено аварийное охлаждение"},
+        {AlarmChannel::EmergencyRelay, "Включено аварийное реле"},
+        {AlarmChannel::Exposure, "Превышено время вне диапазона"},
+        {AlarmChannel::LineNoise, "Помехи на линии"},
+    };
+    for (const auto& [channel, text] : warnings) {
+        EXPECT_EQ(alarmText(channel, {}), text);
+        EXPECT_TRUE(isWatchChannel(channel));
+    }
     for (const AlarmChannel channel : kAlarmTickOrder) EXPECT_EQ(alarmBalloonChannel(alarmBalloonTitle(channel)), channel);
     EXPECT_EQ(alarmBalloonChannel("Внимание!"), std::nullopt);  // the no-data and port balloons
     EXPECT_EQ(alarmBalloonChannel(""), std::nullopt);

@@ -26,13 +26,15 @@ TEST(MqttState, JsonHoldsTheRecordLinesValues)
     } const cases[] = {
         {"T1=37,5  T2=36,5  T3=33,9  HM=75  OUT=_2__5___  14.12.26 16:54:36", 3 * 3600, {},
          R"({"time":"2026-12-14T16:54:36+03:00","t1":37.5,"t2":36.5,"t3":33.9,"hm":75,)"
-         R"("outputs":[false,true,false,false,true,false,false,false],"alarms":{"t1":false,"t2":false,"hm":false,"turn":false}})"},
+         R"("outputs":[false,true,false,false,true,false,false,false],"alarms":{"t1":false,"t2":false,"hm":false,"turn":false,"heater":false,"humidifier":false,)"
+         R"("emergency_cooling":false,"emergency_relay":false,"exposure":false,"line_noise":false}})"},
         // A plain frame outside the humidity table, exact temperatures, a
         // leading zero, every output and latch, a zone west of UTC.
         {"T1=09,5000  T2=38,0625  T3=00,0  HM=-1  OUT=12345678  01.02.27 00:00:09", -(3 * 3600 + 1800),
          {true, true, true, TurnFault::TurnedInLockdown},
          R"({"time":"2027-02-01T00:00:09-03:30","t1":9.5,"t2":38.0625,"t3":0,"hm":null,)"
-         R"("outputs":[true,true,true,true,true,true,true,true],"alarms":{"t1":true,"t2":true,"hm":true,"turn":true}})"},
+         R"("outputs":[true,true,true,true,true,true,true,true],"alarms":{"t1":true,"t2":true,"hm":true,"turn":true,"heater":false,"humidifier":false,)"
+         R"("emergency_cooling":false,"emergency_relay":false,"exposure":false,"line_noise":false}})"},
     };
     for (const Case& c : cases) EXPECT_EQ(stateJson({c.line, c.offset, c.latches, std::nullopt}), c.json) << c.line;
 }
@@ -44,7 +46,7 @@ TEST(MqttState, TheRunningBatchFollowsTheAlarms)
                                      std::pair{BatchPhase::Due, "due"}, std::pair{BatchPhase::Overdue, "overdue"}}) {
         sample.batch = BatchSummary{"курица", 12, 21, phase};
         const std::string json = stateJson(sample).value();
-        EXPECT_TRUE(json.ends_with(R"("alarms":{"t1":false,"t2":false,"hm":false,"turn":false},)"
+        EXPECT_TRUE(json.ends_with(R"("exposure":false,"line_noise":false},)"
                                    R"("batch":{"species":"курица","day":12,"days":21,"phase":")" +
                                    std::string(key) + R"("}})"))
             << json;
@@ -84,7 +86,7 @@ TEST(MqttEvent, TextIsEscapedAndKeptUtf8)
 TEST(MqttDiscovery, OneDeviceOfSensorsLatchesAndOutputs)
 {
     const auto configs = discoveryConfigs(MqttTopics{"incubator/barn 2"});
-    ASSERT_EQ(configs.size(), 6u + 4u + 8u);
+    ASSERT_EQ(configs.size(), 6u + 4u + 6u + 4u + 8u);
     std::set<std::string> topics;
     for (const DiscoveryConfig& config : configs) {
         EXPECT_TRUE(topics.insert(config.topic).second) << config.topic;

@@ -309,12 +309,45 @@ TEST(SimulatedController, RejectsRatesTheLineCannotCarry)
     }
 }
 
+// Each fault from the first frame on: the output stays on while its value
+// moves the wrong way (or the emergency outputs come on), seeded alike.
+TEST_P(EveryVariant, FaultScenariosShowTheirFaultFromTheStart)
+{
+    const auto tenMinutes = [this](SimScenario scenario) { return decodedFrames(simulate(options(scenario), 600s), GetParam()); };
+
+    const auto deadHeater = tenMinutes(SimScenario::DeadHeater);
+    for (const DecodedSample& sample : deadHeater) EXPECT_TRUE(outputOn(sample, 2));
+    EXPECT_LT(deadHeater.back().t1, deadHeater.front().t1 - 0.5);
+    EXPECT_GT(deadHeater.back().t1, 35.0) << "a slow drift, not a fall to the alarm limit";
+
+    const auto emptyTank = tenMinutes(SimScenario::EmptyTank);
+    for (const DecodedSample& sample : emptyTank) EXPECT_TRUE(outputOn(sample, 4));
+    if (GetParam()) {
+        EXPECT_LT(emptyTank.back().humidity, emptyTank.front().humidity - 5);
+    }
+
+    const auto emergency = tenMinutes(SimScenario::Emergency);
+    EXPECT_TRUE(outputOn(emergency.back(), 7));
+    EXPECT_TRUE(outputOn(emergency.back(), 8));
+    EXPECT_FALSE(outputOn(emergency.front(), 7));
+
+    int corrupted = 0;
+    const auto noisy = simulate(options(SimScenario::NoisyLine), 600s);
+    for (const SimStep& step : noisy) corrupted += step.corrupted ? 1 : 0;
+    EXPECT_NEAR(static_cast<double>(corrupted) / static_cast<double>(noisy.size()), kNoisyLineRate, 0.05);
+    EXPECT_EQ(simulate(options(SimScenario::NoisyLine), 600s).back().frame, noisy.back().frame);
+}
+
 TEST(SimulatedController, ScenarioNames)
 {
     EXPECT_EQ(scenarioFromName("normal"), SimScenario::Normal);
     EXPECT_EQ(scenarioFromName("excursion"), SimScenario::Excursion);
     EXPECT_EQ(scenarioFromName("silences"), SimScenario::Silences);
     EXPECT_EQ(scenarioFromName("stuck-turner"), SimScenario::StuckTurner);
+    EXPECT_EQ(scenarioFromName("dead-heater"), SimScenario::DeadHeater);
+    EXPECT_EQ(scenarioFromName("empty-tank"), SimScenario::EmptyTank);
+    EXPECT_EQ(scenarioFromName("emergency"), SimScenario::Emergency);
+    EXPECT_EQ(scenarioFromName("noisy-line"), SimScenario::NoisyLine);
     EXPECT_EQ(scenarioFromName("Normal"), std::nullopt);
     EXPECT_EQ(scenarioFromName(""), std::nullopt);
 }

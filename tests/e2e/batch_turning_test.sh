@@ -48,7 +48,7 @@ await_line "$work/lockdown.events" $'\tbatch\tВывод: влажность 65�
 await_line "$work/lockdown.events" $'\tturn\tЛотки поворачиваются после перекладки$' 15
 kill -USR1 "$lockdown_pid"
 await_line "$work/lockdown.events" $'\tturn\tСброс тревоги$' 5
-grep -qE '^incubator/lockdown/state .*"alarms":\{[^}]*"turn":true\},"batch":\{"species":"курица","day":19,"days":21,"phase":"lockdown"\}\}$' \
+grep -qE '^incubator/lockdown/state .*"alarms":\{[^}]*"turn":true[^}]*\},"batch":\{"species":"курица","day":19,"days":21,"phase":"lockdown"\},"exposure":.*\}$' \
   "$work/mqtt.txt" || fail "no state with the batch and the latched trays"
 grep -qF 'incubator/lockdown/event {' "$work/mqtt.txt" &&
   grep -F 'incubator/lockdown/event' "$work/mqtt.txt" | grep -qF '"channel":"turn","text":"Лотки поворачиваются после перекладки"' ||

@@ -102,8 +102,8 @@ def check_discovery(lines, base):
         if config.get("device_class") == "enum" and ("unit_of_measurement" in config or not config.get("options")):
             fail(f"{topic}: an enum has options and no unit")
         unique_ids.add(config["unique_id"])
-    if len(unique_ids) != 18:
-        fail(f"{len(unique_ids)} distinct discovery configs, not 18")
+    if len(unique_ids) != 28:
+        fail(f"{len(unique_ids)} distinct discovery configs, not 28")
 
 
 def main():

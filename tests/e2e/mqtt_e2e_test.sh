@@ -113,7 +113,7 @@ sleep 0.5
 
 # Discovery, retained: JSON with what Home Assistant needs.
 mosquitto_sub -h 127.0.0.1 -p "$broker_port" -u homeassistant -P watch -t "homeassistant/+/incubator_e2e-main/+/config" \
-  -F '%t	%p' -W 3 -C 18 > "$work/discovery" || fail "fewer than 18 discovery configs"
+  -F '%t	%p' -W 3 -C 28 > "$work/discovery" || fail "fewer than 28 discovery configs"
 retained_availability=$(mosquitto_sub -h 127.0.0.1 -p "$broker_port" -u homeassistant -P watch -t "$topic-main/availability" -C 1 -W 3)
 [ "$retained_availability" = offline ] || fail "availability after SIGTERM: '$retained_availability'"
 kill "$sub_pid"

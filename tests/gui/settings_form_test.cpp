@@ -116,6 +116,7 @@ private slots:
     void refusedAutorunAppliesOnlyTheOptions();
     void chooseSoundFileChangesOnlyTheBox();
     void playButtonRepeatsUntilReleased();
+    void earlyWarningsAreShownAndStoredInTheirSection();
 
     // The dialog in the window.
     void initTestCase();
@@ -134,11 +135,13 @@ void SettingsFormTest::opensWithEveryDefaultWithoutAFile()
     DialogFixture f;
     TFormSettings& form = f.open();
     QCOMPARE(form.windowTitle(), QStringLiteral("Настойки"));
-    const QStringList on = {QStringLiteral("ChBxOkruglenie"), QStringLiteral("ChBoxT1_en"), QStringLiteral("ChBoxT2_en"),
-                            QStringLiteral("ChBoxHM_en")};
+    const QStringList on = {QStringLiteral("ChBxOkruglenie"),       QStringLiteral("ChBoxT1_en"),
+                            QStringLiteral("ChBoxT2_en"),           QStringLiteral("ChBoxHM_en"),
+                            QStringLiteral("ChBoxWatchHeater"),     QStringLiteral("ChBoxWatchHumidifier"),
+                            QStringLiteral("ChBoxWatchEmergency")};
     for (QCheckBox* box : form.findChildren<QCheckBox*>())
         QVERIFY2(box->isChecked() == on.contains(box->objectName()), qPrintable(box->objectName()));
-    QCOMPARE(form.findChildren<QCheckBox*>().size(), 12);
+    QCOMPARE(form.findChildren<QCheckBox*>().size(), 15);
     QVERIFY(!f.box("SignalOffDataSound")->isEnabled());
     QCOMPARE(f.child<QSpinBox>("EditTimSound")->value(), 3);
     QCOMPARE(f.child<QSpinBox>("Edit2")->value(), 10);
@@ -282,7 +285,9 @@ void SettingsFormTest::confirmingStoresEveryOptionAndHandsThemOver()
              QByteArray("; the operator's note\n[Alarm]\nT1_HI=385\nTimeSound=7\nT1_enable=1\nT2_enable=1\nHM_enable=0\n"
                         "\n[ComPort1]\nOpenStart=0\nSignalOffData=1\nSignalOffDataSound=1\n"
                         "\n[Form]\nStartInTrey=0\nMinToTrey=1\n\n[LogFile]\nTime=5\n"
-                        "\n[Temperature]\nOkruglenie=0\nShowWindow=1\n\n[Programm]\nSHT10=1\n"));
+                        "\n[Temperature]\nOkruglenie=0\nShowWindow=1\n\n[Programm]\nSHT10=1\n"
+                        "\n[Watch]\nHeater=1\nHeaterMinutes=20\nHeaterRise=0,2\nHumidifier=1\nHumidifierMinutes=30\n"
+                        "Emergency=1\nExposureLimit=0\nLineNoisePercent=5\n"));
     QVERIFY(autorunIsOn(f.place().executable, f.place().entry));
     QCOMPARE(f.confirmed->size(), 1);
     const ConfirmedSettings handed = f.lastConfirmed();
@@ -528,6 +533,35 @@ void SettingsFormTest::testPlaybackUsesTheAlarmSound()
         control<QToolButton>(form, "SpBtnPlayAlarm")->click();
     });
     QCOMPARE(f.sound.played, QStringList{QStringLiteral("Windows XP - ошибка.wav")});
+}
+
+void SettingsFormTest::earlyWarningsAreShownAndStoredInTheirSection()
+{
+    DialogFixture f;
+    f.writeConfig("[Watch]\r\nHeaterMinutes=7\r\nHeaterRise=0,5\r\nEmergency=0\r\n");
+    f.open();
+    QCOMPARE(f.child<QSpinBox>("EditHeaterMinutes")->value(), 7);
+    QCOMPARE(f.child<QLineEdit>("EditHeaterRise")->text(), QStringLiteral("0,5"));
+    QVERIFY(!f.box("ChBoxWatchEmergency")->isChecked());
+    QVERIFY(f.box("ChBoxWatchHeater")->isChecked());
+    QCOMPARE(f.child<QSpinBox>("EditHumidifierMinutes")->value(), 30);
+    QCOMPARE(f.child<QSpinBox>("EditLineNoisePercent")->value(), 5);
+
+    // A rise that does not read keeps the dialog open and the file as it was.
+    f.child<QLineEdit>("EditHeaterRise")->setText(QStringLiteral("0.5"));
+    f.child<QPushButton>("Button1")->click();
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY(f.form->isVisible());
+    QVERIFY(contents(f.configPath()).contains("HeaterRise=0,5\r\n"));
+
+    f.child<QLineEdit>("EditHeaterRise")->setText(QStringLiteral("1,5"));
+    f.child<QSpinBox>("EditExposureLimit")->setValue(40);
+    f.box("ChBoxWatchHumidifier")->setChecked(false);
+    f.child<QPushButton>("Button1")->click();
+    const QByteArray stored = contents(f.configPath());
+    for (const char* line : {"HeaterMinutes=7\r\n", "HeaterRise=1,5\r\n", "Humidifier=0\r\n", "Emergency=0\r\n",
+                             "ExposureLimit=40\r\n", "LineNoisePercent=5\r\n"})
+        QVERIFY2(stored.contains(line), line);
 }
 
 QTEST_MAIN(SettingsFormTest)

@@ -24,10 +24,11 @@ core/history      link
 core/settings     history
 core/alarms       link settings
 core/batch        alarms settings
+core/watch        link alarms settings batch
 core/analysis     history
 core/chart
-core/mqtt         history alarms analysis settings batch
-core/pipeline     link history alarms settings batch
+core/mqtt         history alarms analysis settings batch watch
+core/pipeline     link history alarms settings batch watch
 core/recorder     link history alarms pipeline
 core/overview     link history alarms batch recorder
 core/window

@@ -24,12 +24,19 @@ enum class TurnFault {
 };
 
 // One flag per supervised channel: set by decoding (the trays: by the
-// batch's turning rules), cleared only by the operator.
+// batch's turning rules; the early warnings: by the watch's checks),
+// cleared only by the operator.
 struct AlarmLatch {
     bool t1 = false;
     bool t2 = false;
     bool hm = false;
     TurnFault turn = TurnFault::None;
+    bool heater = false;            // the heater is on and T1 does not rise
+    bool humidifier = false;        // the humidifier is on and HM does not rise
+    bool emergencyCooling = false;  // output 7 came on
+    bool emergencyRelay = false;    // output 8 came on
+    bool exposure = false;          // today's degree-minutes out of band passed their limit
+    bool lineNoise = false;         // too many check-byte failures in the last hour
 };
 
 // Sets the latch of every channel at or beyond one of its limits (both

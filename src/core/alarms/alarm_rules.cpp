@@ -10,21 +10,41 @@ std::size_t index(AlarmChannel channel) { return static_cast<std::size_t>(channe
 
 }  // namespace
 
+bool isWatchChannel(AlarmChannel channel) { return channel >= AlarmChannel::Heater; }
+
 std::string_view alarmBalloonTitle(AlarmChannel channel)
 {
     switch (channel) {
     case AlarmChannel::T1: return "Температура T1";
     case AlarmChannel::T2: return "Температура T2";
     case AlarmChannel::HM: return "Влажность";
-    case AlarmChannel::Turn: break;
+    case AlarmChannel::Turn: return "Лотки";
+    case AlarmChannel::Heater: return "Нагрев";
+    case AlarmChannel::Humidifier: return "Увлажнение";
+    case AlarmChannel::EmergencyCooling: return "Аварийное охлаждение";
+    case AlarmChannel::EmergencyRelay: return "Аварийное реле";
+    case AlarmChannel::Exposure: return "Вне диапазона";
+    case AlarmChannel::LineNoise: break;
     }
-    return "Лотки";
+    return "Линия связи";
 }
 
 std::string_view alarmText(AlarmChannel channel, const AlarmLatch& latch)
 {
-    if (channel != AlarmChannel::Turn) return kAlarmBalloonText;
-    return latch.turn == TurnFault::TurnedInLockdown ? kTurnedInLockdownText : kNotTurningText;
+    switch (channel) {
+    case AlarmChannel::T1:
+    case AlarmChannel::T2:
+    case AlarmChannel::HM: return kAlarmBalloonText;
+    case AlarmChannel::Turn:
+        return latch.turn == TurnFault::TurnedInLockdown ? kTurnedInLockdownText : kNotTurningText;
+    case AlarmChannel::Heater: return kHeaterNotHeatingText;
+    case AlarmChannel::Humidifier: return kHumidifierNotHumidifyingText;
+    case AlarmChannel::EmergencyCooling: return kEmergencyCoolingText;
+    case AlarmChannel::EmergencyRelay: return kEmergencyRelayText;
+    case AlarmChannel::Exposure: return kExposureText;
+    case AlarmChannel::LineNoise: break;
+    }
+    return kLineNoiseText;
 }
 
 std::optional<AlarmChannel> alarmBalloonChannel(std::string_view title)
@@ -34,7 +54,12 @@ std::optional<AlarmChannel> alarmBalloonChannel(std::string_view title)
     return std::nullopt;
 }
 
-bool anyLatched(const AlarmLatch& latch) { return latch.t1 || latch.t2 || latch.hm || latch.turn != TurnFault::None; }
+bool anyLatched(const AlarmLatch& latch)
+{
+    for (const AlarmChannel channel : kAlarmChannels)
+        if (latched(latch, channel)) return true;
+    return false;
+}
 
 bool latched(const AlarmLatch& latch, AlarmChannel channel)
 {
@@ -42,9 +67,15 @@ bool latched(const AlarmLatch& latch, AlarmChannel channel)
     case AlarmChannel::T1: return latch.t1;
     case AlarmChannel::T2: return latch.t2;
     case AlarmChannel::HM: return latch.hm;
-    case AlarmChannel::Turn: break;
+    case AlarmChannel::Turn: return latch.turn != TurnFault::None;
+    case AlarmChannel::Heater: return latch.heater;
+    case AlarmChannel::Humidifier: return latch.humidifier;
+    case AlarmChannel::EmergencyCooling: return latch.emergencyCooling;
+    case AlarmChannel::EmergencyRelay: return latch.emergencyRelay;
+    case AlarmChannel::Exposure: return latch.exposure;
+    case AlarmChannel::LineNoise: break;
     }
-    return latch.turn != TurnFault::None;
+    return latch.lineNoise;
 }
 
 bool enabled(const AlarmEnables& enables, AlarmChannel channel)
@@ -53,14 +84,15 @@ bool enabled(const AlarmEnables& enables, AlarmChannel channel)
     case AlarmChannel::T1: return enables.t1;
     case AlarmChannel::T2: return enables.t2;
     case AlarmChannel::HM: return enables.hm;
-    case AlarmChannel::Turn: break;
+    default: break;
     }
     return true;
 }
 
-std::array<ChannelSignal, 4> alarmTick(const AlarmLatch& latch, const AlarmEnables& enables, const PanelReds& panels)
+std::array<ChannelSignal, kAlarmChannelCount> alarmTick(const AlarmLatch& latch, const AlarmEnables& enables,
+                                                        const PanelReds& panels)
 {
-    std::array<ChannelSignal, 4> tick{};
+    std::array<ChannelSignal, kAlarmChannelCount> tick{};
     bool earlierLatched = false;
     for (std::size_t step = 0; step < kAlarmTickOrder.size(); ++step) {
         const AlarmChannel channel = kAlarmTickOrder[step];
@@ -91,6 +123,12 @@ void acknowledgeAlarm(AlarmLatch& latch, AlarmChannel channel)
     case AlarmChannel::T2: latch.t2 = false; return;
     case AlarmChannel::HM: latch.hm = false; return;
     case AlarmChannel::Turn: latch.turn = TurnFault::None; return;
+    case AlarmChannel::Heater: latch.heater = false; return;
+    case AlarmChannel::Humidifier: latch.humidifier = false; return;
+    case AlarmChannel::EmergencyCooling: latch.emergencyCooling = false; return;
+    case AlarmChannel::EmergencyRelay: latch.emergencyRelay = false; return;
+    case AlarmChannel::Exposure: latch.exposure = false; return;
+    case AlarmChannel::LineNoise: latch.lineNoise = false; return;
     }
 }
 

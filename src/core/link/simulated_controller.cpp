@@ -69,6 +69,10 @@ constexpr int kEmergencyRelayOutput = 8;
 constexpr Micros kTrayMotorRun = 8s;
 constexpr Micros kExcursionLength = 240s;
 constexpr Micros kMaxTick = 250ms;  // keeps the two-point control from overshooting between frames
+// A cabinet whose heat or water source failed loses its heat and moisture
+// slowly while the dead output stays on: a tenth of the usual rates.
+constexpr std::int64_t kSlowLossDivisor = 10;
+constexpr std::int64_t kRunawaySetpoint = 39'600'000;  // past both emergency outputs' thresholds
 
 const SimOptions& validated(const SimOptions& options)
 {
@@ -133,6 +137,10 @@ std::optional<SimScenario> scenarioFromName(std::string_view name)
     if (name == "excursion") return SimScenario::Excursion;
     if (name == "silences") return SimScenario::Silences;
     if (name == "stuck-turner") return SimScenario::StuckTurner;
+    if (name == "dead-heater") return SimScenario::DeadHeater;
+    if (name == "empty-tank") return SimScenario::EmptyTank;
+    if (name == "emergency") return SimScenario::Emergency;
+    if (name == "noisy-line") return SimScenario::NoisyLine;
     return std::nullopt;
 }
 
@@ -161,6 +169,21 @@ SimulatedController::SimulatedController(const SimOptions& options)
     trays_.nextTurn = options_.turnInterval ? Micros(*options_.turnInterval) : drawSeconds(30'000, 120'000);
     plan_.phaseEnds = drawSeconds(180'000, 300'000);
     plan_.nextSilence = drawSeconds(60'000, 180'000);
+    breakParts();
+}
+
+// The faults are there from the start, so that a test sees them at once.
+void SimulatedController::breakParts()
+{
+    switch (options_.scenario) {
+    case SimScenario::DeadHeater: heater_.riseRate = -kCoolingRate / kSlowLossDivisor; break;
+    case SimScenario::EmptyTank: humidifier_.riseRate = -kDryingRate / kSlowLossDivisor; break;
+    case SimScenario::Emergency: heater_.setpoint = kRunawaySetpoint; break;
+    case SimScenario::NoisyLine:
+        if (options_.corruptRate == 0) options_.corruptRate = kNoisyLineRate;
+        break;
+    default: break;
+    }
 }
 
 SimStep SimulatedController::next()

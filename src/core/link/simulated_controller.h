@@ -21,9 +21,18 @@ enum class SimScenario {
     Excursion,  // as Normal, but temperature and humidity leave the default alarm limits and recover, repeatedly
     Silences,   // as Normal, with gaps longer than the no-data time now and then
     StuckTurner,  // as Normal, but the tray turner sticks after its first turn
+    // Faults, each from the first frame on:
+    DeadHeater,  // the heater's element is dead: its output stays on while the temperature drifts down
+    EmptyTank,   // the humidifier's tank is empty: its output stays on while the humidity falls
+    Emergency,   // the heating runs away: the emergency cooling, then the emergency relay come on
+    NoisyLine,   // as Normal, with a share of check bytes corrupted (kNoisyLineRate unless --corrupt says)
 };
 
-// "normal", "excursion", "silences", "stuck-turner"
+// The corrupt rate of the noisy line when none is given.
+inline constexpr double kNoisyLineRate = 0.2;
+
+// "normal", "excursion", "silences", "stuck-turner", "dead-heater",
+// "empty-tank", "emergency", "noisy-line"
 std::optional<SimScenario> scenarioFromName(std::string_view name);
 
 struct SimOptions {
@@ -31,7 +40,7 @@ struct SimOptions {
     double framesPerSecond = 1.0;
     std::uint32_t seed = 1;
     SimScenario scenario = SimScenario::Normal;
-    double corruptRate = 0.0;  // fraction of frames sent with a wrong check byte, 0..1
+    double corruptRate = 0.0;  // fraction of frames sent with a wrong check byte, 0..1 (noisy-line: 0 is kNoisyLineRate)
     // The turner moves the trays every this long; none: every 2 to 3 minutes, drawn.
     std::optional<std::chrono::seconds> turnInterval;
     // Lockdown begins this long after the start: the turner stops; none: never.
@@ -96,6 +105,7 @@ private:
     void advance(Micros span);
     void tick(Micros dt);
     void followExcursionPlan();
+    void breakParts();
     void turnTrays();
     bool turnerStopped() const;
     Micros nextTurnIn();

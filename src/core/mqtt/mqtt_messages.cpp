@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/mqtt/mqtt_messages.h"
 
+#include "core/alarms/alarm_rules.h"
 #include "core/analysis/output_reports.h"
 #include "core/common/decimal_text.h"
 #include "core/common/program_info.h"
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -72,16 +74,48 @@ void appendOutputs(std::string& json, std::string_view mask)
     json += ']';
 }
 
+// The state's key of each alarm channel, in kAlarmChannels' order.
+constexpr std::array<std::string_view, kAlarmChannelCount> kAlarmKeys{
+    "t1", "t2", "hm", "turn", "heater", "humidifier", "emergency_cooling", "emergency_relay", "exposure", "line_noise"};
+
 void appendLatches(std::string& json, const AlarmLatch& latches)
 {
-    json += R"({"t1":)";
-    appendBool(json, latches.t1);
-    json += R"(,"t2":)";
-    appendBool(json, latches.t2);
-    json += R"(,"hm":)";
-    appendBool(json, latches.hm);
-    json += R"(,"turn":)";
-    appendBool(json, latches.turn != TurnFault::None);
+    char separator = '{';
+    for (std::size_t k = 0; k < kAlarmChannels.size(); ++k) {
+        json += separator;
+        json += '"';
+        json += kAlarmKeys[k];
+        json += "\":";
+        appendBool(json, latched(latches, kAlarmChannels[k]));
+        separator = ',';
+    }
+    json += '}';
+}
+
+void appendExposure(std::string& json, const DayExposure& exposure)
+{
+    json += R"(,"exposure":{"t1_above":)";
+    appendNumber(json, std::round(exposure.aboveDegreeSeconds / 6) / 10);
+    json += R"(,"t1_below":)";
+    appendNumber(json, std::round(exposure.belowDegreeSeconds / 6) / 10);
+    json += R"(,"hm_minutes":)";
+    json += std::to_string(exposure.humidityOutSeconds / 60);
+    json += '}';
+}
+
+void appendLink(std::string& json, const LinkHealth& link)
+{
+    for (const auto& [key, value] : {std::pair{R"(,"link":{"frames":)", link.receiver.framesHandedOver},
+                                     std::pair{R"(,"check_failures":)", link.receiver.checkByteFailures},
+                                     std::pair{R"(,"partial_dropped":)", link.receiver.partialFramesDropped},
+                                     std::pair{R"(,"bytes_discarded":)", link.receiver.bytesDiscarded},
+                                     std::pair{R"(,"reconnects":)", link.reconnects},
+                                     std::pair{R"(,"longest_gap_s":)", static_cast<std::uint64_t>(link.longestGapSeconds)}}) {
+        json += key;
+        json += std::to_string(value);
+    }
+    json += R"(,"hour_failure_percent":)";
+    appendNumber(json, std::round(link.hourFailurePercent * 10) / 10);
     json += '}';
 }
 
@@ -141,6 +175,26 @@ std::vector<Entity> entities()
         all.push_back({"binary_sensor", std::string("alarm_") + field, std::string("Тревога ") + channel,
                        switchTemplate(std::string("alarms.") + field),
                        R"(,"device_class":"problem","payload_on":"ON","payload_off":"OFF")"});
+    for (std::size_t k = 0; k < kAlarmChannels.size(); ++k) {
+        if (!isWatchChannel(kAlarmChannels[k])) continue;
+        const std::string field(kAlarmKeys[k]);
+        all.push_back({"binary_sensor", "alarm_" + field, std::string(alarmText(kAlarmChannels[k], AlarmLatch{})),
+                       switchTemplate("alarms." + field),
+                       R"(,"device_class":"problem","payload_on":"ON","payload_off":"OFF")"});
+    }
+    // Unknown while the program does not say them.
+    all.push_back({"sensor", "exposure_above", "T1 выше диапазона сегодня",
+                   "{{ value_json.exposure.t1_above if value_json.exposure is defined else none }}",
+                   R"(,"unit_of_measurement":"°C·min","state_class":"measurement","icon":"mdi:thermometer-high")"});
+    all.push_back({"sensor", "exposure_below", "T1 ниже диапазона сегодня",
+                   "{{ value_json.exposure.t1_below if value_json.exposure is defined else none }}",
+                   R"(,"unit_of_measurement":"°C·min","state_class":"measurement","icon":"mdi:thermometer-low")"});
+    all.push_back({"sensor", "exposure_hm", "Влажность вне диапазона сегодня",
+                   "{{ value_json.exposure.hm_minutes if value_json.exposure is defined else none }}",
+                   R"(,"unit_of_measurement":"min","state_class":"measurement","icon":"mdi:water-percent-alert")"});
+    all.push_back({"sensor", "line_failures", "Ошибки контрольного байта за час",
+                   "{{ value_json.link.hour_failure_percent if value_json.link is defined else none }}",
+                   R"(,"unit_of_measurement":"%","state_class":"measurement","icon":"mdi:serial-port")"});
     int k = 0;
     for (const std::string_view legend : outputLegend()) {
         const std::string index = std::to_string(k + 1);
@@ -211,6 +265,8 @@ std::optional<std::string> stateJson(const RecordedSample& sample)
     json += R"(,"alarms":)";
     appendLatches(json, sample.latches);
     if (sample.batch) appendBatch(json, *sample.batch);
+    if (sample.exposure != nullptr) appendExposure(json, *sample.exposure);
+    if (sample.link != nullptr) appendLink(json, *sample.link);
     json += '}';
     return json;
 }

@@ -4,8 +4,13 @@
 //
 //   <base>/state         {"time":"2026-12-14T16:54:36+03:00","t1":37.5,"t2":36.5,"t3":33.9,"hm":75,
 //                         "outputs":[false,true,false,false,true,false,false,false],
-//                         "alarms":{"t1":false,"t2":false,"hm":false,"turn":false},
-//                         "batch":{"species":"курица","day":12,"days":21,"phase":"setting"}}
+//                         "alarms":{"t1":false,"t2":false,"hm":false,"turn":false,"heater":false,
+//                                   "humidifier":false,"emergency_cooling":false,"emergency_relay":false,
+//                                   "exposure":false,"line_noise":false},
+//                         "batch":{"species":"курица","day":12,"days":21,"phase":"setting"},
+//                         "exposure":{"t1_above":0.5,"t1_below":0,"hm_minutes":3},
+//                         "link":{"frames":1200,"check_failures":2,"partial_dropped":0,"bytes_discarded":5,
+//                                 "reconnects":0,"longest_gap_s":4,"hour_failure_percent":0.2}}
 //   <base>/event         {"time":"...","channel":"T1","text":"За пределами допустимых значений!"}
 //   <base>/availability  online | offline
 //   <base>/command       ack (read, when commands are accepted)
@@ -15,6 +20,7 @@
 #include "core/alarms/alarm_latch.h"
 #include "core/batch/batch_stand.h"
 #include "core/history/record_line.h"
+#include "core/watch/early_watch.h"
 
 #include <optional>
 #include <string>
@@ -65,6 +71,8 @@ struct RecordedSample {
     int utcOffsetSeconds = 0;  // of the line's local time
     AlarmLatch latches;        // after this sample
     std::optional<BatchSummary> batch;
+    const DayExposure* exposure = nullptr;  // today's time out of band; none: not said
+    const LinkHealth* link = nullptr;       // the link's counters; none: not said
 };
 std::optional<std::string> stateJson(const RecordedSample& sample);
 
@@ -75,8 +83,9 @@ struct DiscoveryConfig {
     std::string topic;
     std::string payload;
 };
-// T1, T2, T3, HM, the batch's day and phase as sensors, the four latches and
-// the eight outputs as binary sensors, all of one device named after the base topic.
+// T1, T2, T3, HM, the batch's day and phase, today's exposure and the line's
+// failure share as sensors, the ten latches and the eight outputs as binary
+// sensors, all of one device named after the base topic.
 std::vector<DiscoveryConfig> discoveryConfigs(const MqttTopics& topics);
 
 // A JSON string literal, quotes included; text that is not UTF-8 is taken

@@ -70,9 +70,9 @@ std::vector<EventMark> readEventMarks(std::string_view text, std::int64_t origin
 
 bool isAlarmEvent(const EventMark& event)
 {
-    static const std::array<std::string_view, 5> kChannels = {
+    static const std::array<std::string_view, 6> kChannels = {
         alarmChannelName(AlarmChannel::T1), alarmChannelName(AlarmChannel::T2), alarmChannelName(AlarmChannel::HM),
-        alarmChannelName(AlarmChannel::Turn), kAlarmChannel};
+        alarmChannelName(AlarmChannel::Turn), kWatchChannel, kAlarmChannel};
     return std::find(kChannels.begin(), kChannels.end(), event.channel) != kChannels.end();
 }
 

@@ -15,7 +15,7 @@ namespace incubator {
 // The events of `text` on the store's time axis, in time order.
 std::vector<EventMark> readEventMarks(std::string_view text, std::int64_t origin);
 
-// Channels of the alarms ("T1", "T2", "HM", "turn", "alarm").
+// Channels of the alarms ("T1", "T2", "HM", "turn", "watch", "alarm").
 bool isAlarmEvent(const EventMark& event);
 bool isCheckByteFailure(const EventMark& event);
 

@@ -35,21 +35,27 @@ void SamplePipeline::bytesDelivered(std::span<const std::uint8_t> bytes)
     if (dataMissing_) {
         dataMissing_ = false;
         batch_.dataResumed();
+        watch_.dataResumed();
         tell([](SampleListener& listener) { listener.dataResumed(); });
     }
     for (const ReceivedFrame& frame : receiver_.bytesDelivered(bytes, runtime_.SHT10)) frameReceived(frame.span());
     noDataLatch_ = false;
 }
 
+// The line's health counts every frame, its check byte good or not.
 void SamplePipeline::frameReceived(std::span<const std::uint8_t> frame)
 {
     const auto decoded = decodeFrame(frame, {runtime_.SHT10, runtime_.Okruglenie});
+    const LocalDateTime now = setup_.clock();
+    const AlarmLatch before = latch_;
+    watch_.frame(watchClock_.at(now), decoded.has_value(), latch_);
+    tellChanges(before, outside_);
     if (!decoded) {
         tell([](SampleListener& listener) { listener.frameRejected(); });
         return;
     }
     try {
-        appendSample(*decoded);
+        appendSample(*decoded, now);
     } catch (const std::exception&) {
         tell([](SampleListener& listener) { listener.frameFailed(); });
     }
@@ -57,12 +63,11 @@ void SamplePipeline::frameReceived(std::span<const std::uint8_t> frame)
 
 // The steps in the order the window has always taken them; the list, its bar
 // and the chart are the listeners'.
-void SamplePipeline::appendSample(const DecodedSample& sample)
+void SamplePipeline::appendSample(const DecodedSample& sample, const LocalDateTime& now)
 {
     const std::size_t index = setup_.historyLineCount();
     if (setup_.samples != nullptr) setup_.samples->store(index, historySample(sample));
     tell([&](SampleListener& listener) { listener.showSample(sample); });
-    const LocalDateTime now = setup_.clock();
     const std::string line = recordLine(sample, now);
     latchAlarms(sample, now);
     if (runtime_.AutoSaveMinutes != 0) pendingLogText_.append("\r\n").append(line);
@@ -79,7 +84,7 @@ void SamplePipeline::emptyHistory(std::size_t keptLines)
 }
 
 // The limits are the typed ones, or the batch's for its phase; the batch
-// latches the trays.
+// latches the trays, the early warnings their own channels.
 void SamplePipeline::latchAlarms(const DecodedSample& sample, const LocalDateTime& now)
 {
     const AlarmLatch before = latch_;
@@ -89,11 +94,14 @@ void SamplePipeline::latchAlarms(const DecodedSample& sample, const LocalDateTim
     incubator::latchAlarms(sample, limits, latch_);
     AlarmLatch outside;
     incubator::latchAlarms(sample, limits, outside);
+    watch_.sample(watchClock_.at(now),
+                  {sample.t1Compared / 10, limits.t1Low, limits.t1High, sample.humidity, outside.hm, sample.outputs},
+                  latch_);
     tellChanges(before, outside);
     outside_ = outside;
 }
 
-// The trays are never outside limits: they are only ever latched.
+// The trays and the early warnings are never outside limits: they are only ever latched.
 void SamplePipeline::tellChanges(const AlarmLatch& before, const AlarmLatch& outside)
 {
     for (const AlarmChannel channel : kAlarmChannels) {
@@ -124,7 +132,17 @@ void SamplePipeline::noDataTimerFired(bool portOpen, const std::string& portName
     tell([&tick](SampleListener& listener) { listener.noData(tick); });
 }
 
-void SamplePipeline::portOpenedOrClosed() { receiver_.portOpenedOrClosed(); }
+void SamplePipeline::portOpenedOrClosed()
+{
+    receiver_.portOpenedOrClosed();
+    watch_.portOpenedOrClosed();
+}
+
+void SamplePipeline::portReconnected()
+{
+    receiver_.portOpenedOrClosed();
+    watch_.portReconnected();
+}
 
 AutomaticSaveReport SamplePipeline::flush()
 {

@@ -10,8 +10,8 @@
 // each of its consumers: the window's panels, list, chart, balloons and
 // MQTT, the recorder's event lines.
 //
-// It sits above the link, the history, the alarms and the batch, which know
-// nothing of each other's workings.
+// It sits above the link, the history, the alarms, the batch and the early
+// warnings, which know nothing of each other's workings.
 
 #include "core/alarms/alarm_latch.h"
 #include "core/alarms/alarm_rules.h"
@@ -20,6 +20,7 @@
 #include "core/history/unsaved_lines.h"
 #include "core/link/frame_receiver.h"
 #include "core/settings/runtime_settings.h"
+#include "core/watch/early_watch.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -114,9 +115,15 @@ public:
     bool silenceTimerFired(bool portOpen);
     void noDataTimerFired(bool portOpen, const std::string& portName);
     void portOpenedOrClosed();
+    // The port came back by itself after it was lost.
+    void portReconnected();
     // The batch whose rules apply from now on (one not running: none).
     void setBatch(const BatchSettings& settings);
     const BatchWatch& batch() const { return batch_; }
+    // The early warnings' switches and limits from now on.
+    void setWatch(const WatchSettings& settings) { watch_.setSettings(settings); }
+    const EarlyWatch& watch() const { return watch_; }
+    LinkHealth linkHealth() const { return watch_.linkHealth(receiver_.counters()); }
     // The clock moved on without a sample: the batch's day, phase and
     // no-turn alarm are brought up to date.
     void clockTick();
@@ -143,7 +150,7 @@ public:
     bool holdsPartialFrame() const { return receiver_.buffer().count > 0; }
 
 private:
-    void appendSample(const DecodedSample& sample);
+    void appendSample(const DecodedSample& sample, const LocalDateTime& now);
     void latchAlarms(const DecodedSample& sample, const LocalDateTime& now);
     // Tells each channel latched since `before` and each back inside its
     // limits now that the last sample's are `outside`.
@@ -165,6 +172,8 @@ private:
     AlarmLatch latch_;
     AlarmLatch outside_;  // which channels the last sample had outside their limits
     BatchWatch batch_;    // after the listeners, whom it tells
+    EarlyWatch watch_;
+    WatchClock watchClock_;
     bool noDataLatch_ = false;
     bool dataMissing_ = false;  // no-data ticks since the last reception
     std::string pendingLogText_;

@@ -35,9 +35,10 @@ std::string_view alarmChannelName(AlarmChannel channel)
     case AlarmChannel::T1: return "T1";
     case AlarmChannel::T2: return "T2";
     case AlarmChannel::HM: return "HM";
-    case AlarmChannel::Turn: break;
+    case AlarmChannel::Turn: return "turn";
+    default: break;
     }
-    return "turn";
+    return kWatchChannel;
 }
 
 std::string alarmChangeText(AlarmChannel channel, AlarmChange change, const AlarmLatch& latch)

@@ -26,6 +26,7 @@ inline constexpr std::string_view kSoundChannel = "sound";   // the alarm sound
 inline constexpr std::string_view kConfigChannel = "config"; // the configuration file
 inline constexpr std::string_view kAlarmChannel = "alarm";   // all alarm channels at once
 inline constexpr std::string_view kBatchChannel = "batch";   // the batch: its day, phase and limits
+inline constexpr std::string_view kWatchChannel = "watch";   // the early warnings, each alarm with its own text
 
 inline constexpr std::string_view kAcknowledgedText = "Сброс тревоги";
 inline constexpr std::string_view kNothingToAcknowledgeText = "Сброс тревоги: тревог нет";
@@ -36,7 +37,7 @@ std::string eventLine(const LocalDateTime& at, std::string_view channel, std::st
 // The text as eventLine() writes it.
 std::string eventText(std::string_view text);
 
-std::string_view alarmChannelName(AlarmChannel channel);  // "T1", "T2", "HM", "turn"
+std::string_view alarmChannelName(AlarmChannel channel);  // "T1", "T2", "HM", "turn", "watch"
 // `latch` as the change left it: it says why the trays are latched.
 std::string alarmChangeText(AlarmChannel channel, AlarmChange change, const AlarmLatch& latch);
 

@@ -125,6 +125,20 @@ inline constexpr IntKey BatchTurnMaxMinutes{"Batch", "TurnMaxMinutes", 120};
 inline constexpr BoolKey BatchLockdownTurnAlarm{"Batch", "LockdownTurnAlarm", true};  // a turn from lockdown on
 inline constexpr BoolKey BatchActive{"Batch", "Active", false};
 
+// The early warnings (src/core/watch): the heater on while T1 does not rise
+// by HeaterRise (°C, a decimal comma) for HeaterMinutes, the humidifier on
+// while HM does not rise for HumidifierMinutes, the emergency outputs, the
+// day's degree-minutes out of band (°C·min, 0 = off) and the share of frames
+// with a wrong check byte in the last hour (percent, 0 = off).
+inline constexpr BoolKey WatchHeater{"Watch", "Heater", true};
+inline constexpr IntKey WatchHeaterMinutes{"Watch", "HeaterMinutes", 20};
+inline constexpr TextKey WatchHeaterRise{"Watch", "HeaterRise", "0,2"};
+inline constexpr BoolKey WatchHumidifier{"Watch", "Humidifier", true};
+inline constexpr IntKey WatchHumidifierMinutes{"Watch", "HumidifierMinutes", 30};
+inline constexpr BoolKey WatchEmergency{"Watch", "Emergency", true};
+inline constexpr IntKey WatchExposureLimit{"Watch", "ExposureLimit", 0};
+inline constexpr IntKey WatchLineNoisePercent{"Watch", "LineNoisePercent", 5};
+
 }  // namespace keys
 
 int read(const IniFile& ini, const IntKey& key);

@@ -108,6 +108,12 @@ void MqttPublisher::addLine(const std::string& line, std::size_t, const AlarmLat
         const BatchStand& stand = *batch_->stand();
         sample.batch = BatchSummary{batch_->settings().species, stand.day, stand.days, stand.phase};
     }
+    std::optional<LinkHealth> link;
+    if (watchSource_ != nullptr) {
+        sample.exposure = &watchSource_->watch().exposure();
+        link = watchSource_->linkHealth();
+        sample.link = &*link;
+    }
     auto state = stateJson(sample);
     if (!state) return;
     if (connection_->publish(topics_.state(), *state, 0, true)) unsentState_.reset();

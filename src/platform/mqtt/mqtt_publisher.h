@@ -50,6 +50,8 @@ public:
 
     // The batch whose stand each state carries; none: no batch object.
     void followBatch(const BatchWatch* batch) { batch_ = batch; }
+    // The pipeline whose exposure and link health each state carries; none: not said.
+    void followWatch(const SamplePipeline* pipeline) { watchSource_ = pipeline; }
     // A record line the history just took, with the latches after it.
     void addLine(const std::string& line, std::size_t index, const AlarmLatch& latches) override;
     void eventSaid(const LocalDateTime& at, std::string_view channel, std::string_view text);
@@ -77,6 +79,7 @@ private:
     void tell(const std::string& text);
 
     const BatchWatch* batch_ = nullptr;
+    const SamplePipeline* watchSource_ = nullptr;
     MqttSettings settings_;
     MqttTopics topics_;
     std::string commandTopic_;  // compared with every message received

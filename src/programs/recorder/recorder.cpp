@@ -10,6 +10,7 @@
 #include "core/recorder/recorder_events.h"
 #include "core/settings/config_keys.h"
 #include "core/settings/settings_options.h"
+#include "core/watch/watch_settings.h"
 #include "platform/alarms/alarm_sound_timer.h"
 #include "platform/alarms/canberra_sound_output.h"
 #include "platform/link/com_port.h"
@@ -36,6 +37,7 @@ Recorder::Recorder(RecorderEnvironment environment, QObject* parent)
     pipeline_.addListener(*this);
     pipeline_.addListener(*mqtt_);
     mqtt_->followBatch(&pipeline_.batch());
+    mqtt_->followWatch(&pipeline_);
     createSound();
     auto* batchClock = new QTimer(this);
     connect(batchClock, &QTimer::timeout, this, [this] { pipeline_.clockTick(); });
@@ -45,7 +47,7 @@ Recorder::Recorder(RecorderEnvironment environment, QObject* parent)
     connect(mqtt_, &MqttPublisher::acknowledgeRequested, this, &Recorder::acknowledgeAlarms);
     connect(port_, &TComPort::linkLost, this, [this] { say(kPortChannel, portLostText(portName())); });
     connect(port_, &TComPort::linkRestored, this, [this] {
-        pipeline_.portOpenedOrClosed();
+        pipeline_.portReconnected();
         say(kPortChannel, portReopenedText(portName()));
     });
 }
@@ -95,6 +97,9 @@ void Recorder::readConfiguration()
     if (!batch.refusedKeys.empty()) say(kConfigChannel, refusedBatchKeysText(batch.refusedKeys));
     say(kBatchChannel, batchStartText(batch.settings, env_.clock()));
     pipeline_.setBatch(batch.settings);
+    const StoredWatch watch = readWatchSettings(ini);
+    if (!watch.refusedKeys.empty()) say(kConfigChannel, refusedWatchKeysText(watch.refusedKeys));
+    pipeline_.setWatch(watch.settings);
     if (settings.port != portBefore && (port_->Connected() || port_->Reconnecting())) openPort();
 }
 

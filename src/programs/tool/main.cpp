@@ -46,7 +46,8 @@ const std::vector<Command>& commands()
            "      writes one key durably, keeping the rest of the file as it was\n"}}},
         {"sim", runSim,
          {{"sim [--device PATH | --pty] [--sht10] [--rate FPS] [--seed N]\n"
-           "      [--scenario normal|excursion|silences|stuck-turner] [--corrupt FRACTION]\n"
+           "      [--scenario normal|excursion|silences|stuck-turner|dead-heater|\n"
+           "      empty-tank|emergency|noisy-line] [--corrupt FRACTION]\n"
            "      [--turn-interval SECONDS] [--lockdown-after SECONDS]\n"
            "      [--count N] [--duration SECONDS]",
            "      plays a simulated incubator controller in real time: writes its frames\n"
@@ -57,7 +58,10 @@ const std::vector<Command>& commands()
            "      interrupted; a pseudo-terminal's last bytes wait up to 3 s for a reader.\n"
            "      The tray turner moves every SECONDS (default: every 2 to 3 minutes) and\n"
            "      rests from --lockdown-after SECONDS on; stuck-turner: it sticks after\n"
-           "      its first turn\n"}}},
+           "      its first turn. Faults from the first frame on: dead-heater (heater on,\n"
+           "      temperature drifting down), empty-tank (humidifier on, humidity falling),\n"
+           "      emergency (overheating: emergency cooling, then the relay), noisy-line\n"
+           "      (a FRACTION of check bytes wrong, 0.2 unless --corrupt says)\n"}}},
         {"report", runReport, {{"report KIND FILE", reportUsage()}}},
         {"summary", runSummary,
          {{"summary DIR_OR_FILES... [--csv] [--events FILE] [--config FILE]",

@@ -47,8 +47,8 @@ AlarmSignalling::AlarmSignalling(AlarmLatch& latch, const bool& noDataLatch, Ala
 
 void AlarmSignalling::TimerAlarmTimer()
 {
-    const PanelReds reds{isRed(AlarmChannel::T1), isRed(AlarmChannel::T2), isRed(AlarmChannel::HM),
-                         isRed(AlarmChannel::Turn)};
+    PanelReds reds{};
+    for (const AlarmChannel channel : kAlarmChannels) reds[index(channel)] = isRed(channel);
     for (const ChannelSignal& signal : alarmTick(latch_, enables(), reds)) {
         if (signal.balloon)
             outputs_.showBalloon(std::string(alarmBalloonTitle(signal.channel)),
@@ -109,6 +109,7 @@ void AlarmSignalling::setRed(AlarmChannel channel, bool red)
     QPalette palette = normalPalettes_[index(channel)];
     if (red) palette.setColor(panel->backgroundRole(), kAlarmRed);
     panel->setPalette(palette);
+    if (isWatchChannel(channel)) panel->setVisible(latched(latch_, channel));
 }
 
 }  // namespace incubator

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The alarm's signals: the blinking value panels, the balloons, the taskbar
+// The alarm's signals: the blinking value panels (and the early warnings'
+// indicators, seen only while latched), the balloons, the taskbar
 // flash and the repeated sound (AlarmSoundTimer), driven by two timers from
 // the latches that decoding sets; and the operator's acknowledgements. The
 // window hands this object the latches, its panels and its ways to the desktop.
@@ -23,7 +24,9 @@ namespace incubator {
 class SoundOutput;
 
 struct AlarmSignalOutputs {
-    std::array<QWidget*, 4> panels{};  // indexed by AlarmChannel: Panel1, Panel2, Panel3, the batch's line
+    // Indexed by AlarmChannel: Panel1, Panel2, Panel3, the batch's line, then
+    // each early warning's indicator, shown only while its channel is latched.
+    std::array<QWidget*, kAlarmChannelCount> panels{};
     QWidget* humidityLabel = nullptr;  // LbT3HM inside Panel3: a single click acknowledges HM
     std::function<void(const std::string& title, const std::string& text, int seconds)> showBalloon;
     std::function<void()> flashTaskbar;
@@ -69,7 +72,7 @@ private:
 
     AlarmLatch& latch_;
     AlarmSignalOutputs outputs_;
-    std::array<QPalette, 4> normalPalettes_;
+    std::array<QPalette, kAlarmChannelCount> normalPalettes_;
     AlarmSoundTimer sound_;
     QTimer* TimerAlarm;
     bool saidLatched_ = false;

@@ -8,6 +8,7 @@
 #include "ui/common/user_dialogs.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,7 +67,10 @@ void TFormSettings::buildLayout()
     Button1 = named<QPushButton>("Button1", QStringLiteral("Да"));
     Timer1 = named<QTimer>("Timer1", this);
 
-    auto* column = new QVBoxLayout(this);
+    auto* columns = new QHBoxLayout(this);
+    auto* column = new QVBoxLayout;
+    columns->addLayout(column);
+    columns->addWidget(buildWatch(), 0, Qt::AlignTop);
     column->setSpacing(2);  // rows as close as laid out
     for (QCheckBox* box : {ChBoxVerSHT10, ChBoxAutorun, ChBoxStartInTrey, ChBoxMinToTrey, ChBoxOpenComStart,
                            ChBxOkruglenie, ChBoxShowWinTemper, ChBoxSignalOffData})
@@ -139,6 +143,71 @@ QGroupBox* TFormSettings::buildAlarmSound()
     return GroupBox1;
 }
 
+// The early warnings beside the rest: each switch with its limits.
+QGroupBox* TFormSettings::buildWatch()
+{
+    GroupBoxWatch = named<QGroupBox>("GroupBoxWatch", QStringLiteral("Ранние предупреждения"));
+    ChBoxWatchHeater = named<QCheckBox>("ChBoxWatchHeater", QStringLiteral("Нагрев включён, а температура не растёт"));
+    EditHeaterMinutes = numberBox("EditHeaterMinutes", kMinWatchMinutes, kMaxWatchMinutes);
+    EditHeaterRise = named<QLineEdit>("EditHeaterRise");
+    EditHeaterRise->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00,00")) + 12);
+    ChBoxWatchHumidifier =
+        named<QCheckBox>("ChBoxWatchHumidifier", QStringLiteral("Увлажнение включено, а влажность не растёт"));
+    EditHumidifierMinutes = numberBox("EditHumidifierMinutes", kMinWatchMinutes, kMaxWatchMinutes);
+    ChBoxWatchEmergency =
+        named<QCheckBox>("ChBoxWatchEmergency", QStringLiteral("Включение аварийного охлаждения и аварийного реле"));
+    EditExposureLimit = numberBox("EditExposureLimit", 0, kMaxExposureLimit);
+    EditExposureLimit->setToolTip(QStringLiteral("Градусо-минуты T1 выше и ниже порогов за сутки; 0 — без тревоги"));
+    EditLineNoisePercent = numberBox("EditLineNoisePercent", 0, 100);
+    EditLineNoisePercent->setToolTip(QStringLiteral("Доля кадров с ошибкой контрольного байта за час; 0 — без тревоги"));
+
+    auto* form = new QGridLayout(GroupBoxWatch);
+    int row = 0;
+    const auto line = [&](QWidget* field, const QString& before, const QString& after) {
+        form->addWidget(new QLabel(before), row, 0);
+        form->addWidget(field, row, 1);
+        form->addWidget(new QLabel(after), row++, 2);
+    };
+    form->addWidget(ChBoxWatchHeater, row++, 0, 1, 3);
+    line(EditHeaterMinutes, QStringLiteral("    дольше"), QStringLiteral("мин."));
+    line(EditHeaterRise, QStringLiteral("    подъём меньше"), QStringLiteral("°C"));
+    form->addWidget(ChBoxWatchHumidifier, row++, 0, 1, 3);
+    line(EditHumidifierMinutes, QStringLiteral("    дольше"), QStringLiteral("мин."));
+    form->addWidget(ChBoxWatchEmergency, row++, 0, 1, 3);
+    line(EditExposureLimit, QStringLiteral("Вне диапазона за сутки больше"), QStringLiteral("°C·мин"));
+    line(EditLineNoisePercent, QStringLiteral("Помехи на линии: ошибок больше"), QStringLiteral("% за час"));
+    form->setColumnStretch(2, 1);
+    return GroupBoxWatch;
+}
+
+void TFormSettings::showWatch(const WatchSettings& watch)
+{
+    ChBoxWatchHeater->setChecked(watch.heater);
+    EditHeaterMinutes->setValue(watch.heaterMinutes);
+    EditHeaterRise->setText(text(heaterRiseText(watch.heaterRiseTenths)));
+    ChBoxWatchHumidifier->setChecked(watch.humidifier);
+    EditHumidifierMinutes->setValue(watch.humidifierMinutes);
+    ChBoxWatchEmergency->setChecked(watch.emergency);
+    EditExposureLimit->setValue(watch.exposureLimit);
+    EditLineNoisePercent->setValue(watch.lineNoisePercent);
+}
+
+std::optional<WatchSettings> TFormSettings::shownWatch() const
+{
+    WatchSettings watch;
+    const auto rise = parseHeaterRise(utf8(EditHeaterRise->text()));
+    if (!rise) return std::nullopt;
+    watch.heater = ChBoxWatchHeater->isChecked();
+    watch.heaterMinutes = EditHeaterMinutes->value();
+    watch.heaterRiseTenths = *rise;
+    watch.humidifier = ChBoxWatchHumidifier->isChecked();
+    watch.humidifierMinutes = EditHumidifierMinutes->value();
+    watch.emergency = ChBoxWatchEmergency->isChecked();
+    watch.exposureLimit = EditExposureLimit->value();
+    watch.lineNoisePercent = EditLineNoisePercent->value();
+    return watch;
+}
+
 void TFormSettings::connectHandlers()
 {
     connect(Button1, &QPushButton::clicked, this, &TFormSettings::Button1Click);
@@ -152,7 +221,9 @@ void TFormSettings::connectHandlers()
 void TFormSettings::FormCreate()
 {
     ChBoxAutorun->setChecked(autorunIsOn(context_.autorun.executable, context_.autorun.entry));
-    showOptions(readSettingsOptions(IniFile(context_.configPath)));
+    const IniFile ini(context_.configPath);
+    showOptions(readSettingsOptions(ini));
+    showWatch(readWatchSettings(ini).settings);
     ChBoxSignalOffDataClick();
     EditFileAlarmSound->setText(text(context_.alarmSoundFile));
     Edit2Change();
@@ -196,11 +267,23 @@ SettingsOptions TFormSettings::shownOptions() const
 
 void TFormSettings::Button1Click()
 {
+    const std::optional<WatchSettings> watch = shownWatch();
+    if (!watch) {
+        context_.dialogs->showError(this, QStringLiteral("Подъём температуры при нагреве: число от 0,1 до 10 с запятой, например 0,2"));
+        EditHeaterRise->setFocus();
+        return;
+    }
     const SettingsOptions options = shownOptions();
     IniFile ini(context_.configPath);
     const StoreResult stored = storeSettings(ini, options, ChBoxAutorun->isChecked(), context_.autorun);
     if (stored.outcome == StoreOutcome::ConfigurationRefused) {
         context_.dialogs->showError(this, text(stored.error));
+        return;
+    }
+    try {
+        ini.writeEntries(watchEntries(*watch));
+    } catch (const std::exception& error) {
+        context_.dialogs->showError(this, QString::fromUtf8(error.what()));
         return;
     }
     const bool complete = stored.outcome == StoreOutcome::Stored;

@@ -6,10 +6,12 @@
 // other way of closing changes nothing.
 
 #include "core/settings/settings_options.h"
+#include "core/watch/watch_settings.h"
 
 #include <QDialog>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -57,6 +59,10 @@ private:
     QWidget* buildSaveMinutesRow();
     QGroupBox* buildAlarmEnables();
     QGroupBox* buildAlarmSound();
+    QGroupBox* buildWatch();
+    void showWatch(const WatchSettings& watch);
+    // The watch group's values; none when the heater's rise does not read.
+    std::optional<WatchSettings> shownWatch() const;
     void connectHandlers();
     void FormCreate();
     void showOptions(const SettingsOptions& options);
@@ -86,6 +92,16 @@ private:
     QToolButton* SpBtnFileAlarmSound = nullptr;
     QToolButton* SpBtnPlayAlarm = nullptr;
     QSpinBox* EditTimSound = nullptr;
+    // The early warnings ([Watch])
+    QGroupBox* GroupBoxWatch = nullptr;
+    QCheckBox* ChBoxWatchHeater = nullptr;
+    QSpinBox* EditHeaterMinutes = nullptr;
+    QLineEdit* EditHeaterRise = nullptr;
+    QCheckBox* ChBoxWatchHumidifier = nullptr;
+    QSpinBox* EditHumidifierMinutes = nullptr;
+    QCheckBox* ChBoxWatchEmergency = nullptr;
+    QSpinBox* EditExposureLimit = nullptr;
+    QSpinBox* EditLineNoisePercent = nullptr;
     QPushButton* Button1 = nullptr;
     QTimer* Timer1 = nullptr;
 };

@@ -106,7 +106,8 @@ void TForm1::buildAlarms()
         sound = player;
     }
     AlarmSignalOutputs outputs{
-        .panels = {ui_.Panel1, ui_.Panel2, ui_.Panel3, ui_.LbBatch},
+        .panels = {ui_.Panel1, ui_.Panel2, ui_.Panel3, ui_.LbBatch, ui_.watchIndicators[0], ui_.watchIndicators[1],
+                   ui_.watchIndicators[2], ui_.watchIndicators[3], ui_.watchIndicators[4], ui_.watchIndicators[5]},
         .humidityLabel = ui_.LbT3HM,
         .showBalloon =
             [this](const std::string& title, const std::string& message, int seconds) {
@@ -154,9 +155,16 @@ void TForm1::buildConsumers()
                                              [this](std::string_view channel, const std::string& text) {
                                                  mqtt_->eventSaid(env_.clock(), channel, text);
                                              });
-    for (SampleListener* consumer : std::initializer_list<SampleListener*>{
-             ui_.Memo1, mqtt_, chart_.get(), panels_.get(), notices_.get(), statistics_, batchLine_.get()})
+    mqtt_->followWatch(&pipeline_);
+    watchReadout_ = std::make_unique<WatchReadout>(*ui_.exposurePanel, pipeline_.watch(),
+                                                   [this](std::string_view channel, const std::string& text) {
+                                                       mqtt_->eventSaid(env_.clock(), channel, text);
+                                                   });
+    for (SampleListener* consumer : std::initializer_list<SampleListener*>{ui_.Memo1, mqtt_, chart_.get(), panels_.get(),
+                                                                           notices_.get(), statistics_, batchLine_.get(),
+                                                                           watchReadout_.get()})
         pipeline_.addListener(*consumer);
+    connect(ComPort1, &TComPort::linkRestored, this, [this] { pipeline_.portReconnected(); });
     link_ = std::make_unique<SampleLink>(*ComPort1, pipeline_, this);
 }
 

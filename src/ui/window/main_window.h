@@ -44,6 +44,7 @@ class TComPort;
 class TTrayIcon;
 class UserDialogs;
 class ValuePanels;
+class WatchReadout;
 class WindowPlacement;
 
 // What the window is given from outside: where its files live, how it asks
@@ -137,6 +138,9 @@ public:
     void NEndBatchClick();
     void NBatchHistoryClick();  // "История партии"
 
+    // The early warnings: "Связь", the link's health
+    void NLinkHealthClick();
+
     // Output analysis
     void openReport(char kind);  // N13Click ... N19Click
     void N23Click();
@@ -186,6 +190,7 @@ private:
     void editBatch(const BatchSettings& preset);
     void storeBatch(const BatchSettings& batch);
     void batchClockTick();
+    void restoreWatch(const IniFile& ini);
     void recoverUnsavedLines();
     std::optional<QString> flushPending(bool mayAsk);
     void setAsideLeftLines(const QString& failure, bool mayShow);
@@ -222,6 +227,7 @@ private:
     std::unique_ptr<ValuePanels> panels_;
     std::unique_ptr<LinkNotices> notices_;
     std::unique_ptr<BatchLine> batchLine_;
+    std::unique_ptr<WatchReadout> watchReadout_;
     std::unique_ptr<SampleLink> link_;  // TimerResetRxUart, TimerSignalOFFData, TimerSaveFile
     std::unique_ptr<AlarmSignalling> alarms_;  // TimerAlarm, TimerAlarmSound and the acknowledgements
 };

@@ -55,6 +55,7 @@ void TForm1::FormCreate()
         restoreFromConfiguration(ini);
         mqtt_->configure(ini);
         restoreBatch(ini);  // after the broker's settings: its first lines are published too
+        restoreWatch(ini);
     } catch (const std::exception& error) {
         reportError(error);
     }

@@ -5,6 +5,7 @@
 #include "ui/window/main_window.h"
 
 #include "core/settings/autorun.h"
+#include "core/settings/ini_file.h"
 #include "platform/pipeline/sample_link.h"
 #include "ui/alarms/alarm_signalling.h"
 #include "ui/settings/settings_form.h"
@@ -28,6 +29,7 @@ void TForm1::applySettings(const ConfirmedSettings& confirmed)
     minimizeToTray_ = confirmed.options.minToTray;
     link_->setAutoSaveMinutes(Runtime.AutoSaveMinutes);
     passAlarmSettings();
+    restoreWatch(IniFile(env_.configPath));  // the dialog wrote the [Watch] keys with the others
     if (!confirmed.complete) return;
     alarms_->setSoundInterval(confirmed.options.soundSeconds);
     ui_.PMenuWindow->setChecked(Runtime.ShowWindow);

@@ -77,6 +77,30 @@ void BatchLine::showDetails(const BatchWatch& batch)
                           "\nДвойной щелчок — сброс тревоги лотков"));
 }
 
+WatchReadout::WatchReadout(QLabel& exposurePanel, const EarlyWatch& watch, Publish publish)
+    : panel_(exposurePanel), watch_(watch), publish_(std::move(publish))
+{
+    panel_.setToolTip(text(exposureText({})));
+}
+
+// The tooltip's tenths change a few times a minute at most while out of band.
+void WatchReadout::addLine(const std::string&, std::size_t, const AlarmLatch&)
+{
+    const DayExposure& today = watch_.exposure();
+    std::string full = exposureText(today);
+    if (full == shown_) return;
+    shown_ = std::move(full);
+    panel_.setText(text("Вне диапазона: " + std::to_string(static_cast<long long>(today.degreeMinutes())) +
+                        " °C·мин, HM " + std::to_string(today.humidityOutSeconds / 60) + " мин"));
+    panel_.setToolTip(text(shown_));
+}
+
+void WatchReadout::alarmChanged(AlarmChannel channel, AlarmChange change)
+{
+    if (isWatchChannel(channel) && change == AlarmChange::Latched)
+        publish_(kWatchChannel, std::string(alarmText(channel, AlarmLatch{})));
+}
+
 LinkNotices::LinkNotices(TTrayIcon& tray, std::function<void(const QString&)> setStatus)
     : tray_(tray), setStatus_(std::move(setStatus))
 {

@@ -59,6 +59,23 @@ private:
     Publish publish_;
 };
 
+// The early warnings: today's time out of band in the status bar (its
+// tooltip in full), and each warning latched as an event for the broker.
+class WatchReadout final : public SampleListener {
+public:
+    using Publish = std::function<void(std::string_view channel, const std::string& text)>;
+    WatchReadout(QLabel& exposurePanel, const EarlyWatch& watch, Publish publish);
+
+    void addLine(const std::string& line, std::size_t index, const AlarmLatch& latches) override;
+    void alarmChanged(AlarmChannel channel, AlarmChange change) override;
+
+private:
+    QLabel& panel_;
+    const EarlyWatch& watch_;
+    Publish publish_;
+    std::string shown_;  // the tooltip's text: the panel is set only when it changes
+};
+
 // What the sample road tells the operator: a bad check byte and missing
 // data in a balloon, a frame that could not be handled in the status bar.
 class LinkNotices final : public SampleListener {

@@ -149,6 +149,7 @@ private:
     void addPortAndLegend(QGridLayout& grid, int row, TComPort& comPort);
     void addCurvesMenu();
     void addBatchLine(QGridLayout& grid, int row);
+    void addWatchIndicators(QGridLayout& grid, int row);
 
     QMainWindow& window_;
     const std::function<void()>& pointerMoved_;
@@ -175,6 +176,8 @@ void LayoutBuilder::build(TComPort& port)
     c.statusPanel = named<QLabel>("StatusPanel1");
     c.statusPanel->setMinimumWidth(50);
     c.StatusBar1->addWidget(c.statusPanel, 1);
+    c.exposurePanel = named<QLabel>("LbExposure");
+    c.StatusBar1->addPermanentWidget(c.exposurePanel);
     window_.setStatusBar(c.StatusBar1);
     addCurvesMenu();
     c.appearance.GraphM1 = c.chart.GraphM1;
@@ -266,8 +269,9 @@ QWidget* LayoutBuilder::bottomArea(TComPort& port)
     addThresholdGroups(*right, 0);
     addValuePanels(*right, 1);
     addBatchLine(*right, 2);
-    addPortAndLegend(*right, 3, port);
-    right->setRowStretch(4, 1);
+    addWatchIndicators(*right, 3);
+    addPortAndLegend(*right, 4, port);
+    right->setRowStretch(5, 1);
     row->addLayout(right);
     return area;
 }
@@ -324,6 +328,29 @@ void LayoutBuilder::addBatchLine(QGridLayout& grid, int row)
     c.LbBatch->setFont(readingFont(c.LbBatch->font(), 9));
     c.LbBatch->hide();
     grid.addWidget(c.LbBatch, row, 0, 1, 3);
+}
+
+// Under the batch's line, one line each, hidden while quiet; they wrap
+// rather than widen the column.
+void LayoutBuilder::addWatchIndicators(QGridLayout& grid, int row)
+{
+    auto* stack = new QVBoxLayout;
+    stack->setSpacing(2);
+    for (std::size_t k = 0; k < kWatchChannels.size(); ++k) {
+        const std::string_view warning = alarmText(kWatchChannels[k], {});
+        auto* indicator = named<QLabel>(qPrintable(QStringLiteral("LbWatch%1").arg(k + 1)),
+                                        QString::fromUtf8(warning.data(), qsizetype(warning.size())));
+        indicator->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        indicator->setAlignment(Qt::AlignCenter);
+        indicator->setAutoFillBackground(true);
+        indicator->setWordWrap(true);
+        indicator->setFont(readingFont(indicator->font(), 9));
+        indicator->setToolTip(QStringLiteral("Двойной щелчок — сброс тревоги"));
+        indicator->hide();
+        stack->addWidget(indicator);
+        c.watchIndicators[k] = indicator;
+    }
+    grid.addLayout(stack, row, 0, 1, 3);
 }
 
 void LayoutBuilder::addPortAndLegend(QGridLayout& grid, int row, TComPort& comPort)

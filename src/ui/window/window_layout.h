@@ -5,6 +5,7 @@
 // the history list, the threshold groups, the value panels, the port button
 // and the legend. The window and its consumers wire them.
 
+#include "core/alarms/alarm_rules.h"
 #include "ui/chart/chart_controller.h"
 #include "ui/window/window_appearance.h"
 
@@ -40,12 +41,16 @@ struct WindowControls {
     QFrame* Panel3 = nullptr;  // holds LbT3HM: T3 and the humidity
     QLabel* LbT3HM = nullptr;
     QLabel* LbBatch = nullptr;  // where the batch stands; the trays' alarm panel
+    // The early warnings' indicators, in kWatchChannels' order: each shows
+    // its alarm's text while latched and blinks as a panel does.
+    std::array<QLabel*, kWatchChannels.size()> watchIndicators{};
     QPushButton* SpBtnOpenCom = nullptr;
     TComLed* ComLed1 = nullptr;
     QMenu* PopupMenuCurves = nullptr;
     QAction* PMenuWindow = nullptr;  // the floating value window
     QStatusBar* StatusBar1 = nullptr;
     QLabel* statusPanel = nullptr;
+    QLabel* exposurePanel = nullptr;  // today's time out of band, at the status bar's right
     QLabel* balloonBanner = nullptr;  // balloons when the desktop has no tray
 };
 

@@ -98,6 +98,7 @@ void MenuBuilder::menuBar() const
 
     QMenu* settings = bar->addMenu(QStringLiteral("&Настройки"));
     item(settings, "NComPort", QStringLiteral("&Ком порт"), &TForm1::NComPortClick);
+    item(settings, "NLinkHealth", QStringLiteral("С&вязь..."), &TForm1::NLinkHealthClick);
     item(settings, "NSettings", QStringLiteral("&Настройки"), &TForm1::NSettingsClick);
     settings->addSeparator();
     item(settings, "NFont", QStringLiteral("&Шрифт"), &TForm1::NFontClick);

@@ -14,7 +14,7 @@
 namespace incubator {
 namespace {
 
-constexpr std::uint8_t kMoving = kTrayMovementBit;
+constexpr std::uint8_t kMoving = kTrayMovementOutputBit;
 constexpr std::uint8_t kReverse = 1u << 5;
 
 class Told final : public SampleListener {

@@ -6,10 +6,12 @@
 # - "stalled": the reader never reads again. Every frame sent (three a
 #   second for 25 s) is a line in the day file, and SIGTERM still ends the
 #   recorder promptly, exit status 0.
-# - "resumed": 1200 frames with a wrong check byte (an event line each) fill
+# - "resumed": 2000 frames with a wrong check byte (an event line each) fill
 #   the event queue; then a few good frames, then the reader reads again: it
 #   gets one line saying how many event lines were dropped, and the good
-#   frames are in the day file.
+#   frames are in the day file. The wrong check bytes latch the line-noise
+#   warning, whose sound finds no card: the sound library's own complaint
+#   must not reach the stalled standard error and stall the recording.
 set -euo pipefail
 bin="$1"
 . "$(dirname "$0")/common.sh"
@@ -61,7 +63,9 @@ stalled_frames=75
 sim() { timeout 60 "$bin/incubator-tool" sim "$@" 3<&- 4<&-; }
 sim --device "$work/stalled.sim" --rate 3 --seed 7 --count "$stalled_frames" &
 stalled_sim=$!
-sim --device "$work/resumed.sim" --rate 60 --seed 8 --count 1200 --corrupt 1
+# A delivery read late holds several frames and is one event line, so
+# enough more than the queue's 1000 lines are sent for a loaded machine.
+sim --device "$work/resumed.sim" --rate 60 --seed 8 --count 2000 --corrupt 1
 resumed_frames=8
 sim --device "$work/resumed.sim" --rate 4 --seed 9 --count "$resumed_frames"
 sleep 0.5

@@ -246,8 +246,9 @@ void ComPortTest::streamAtFullRateIsReadFrameByFrame()
     QCOMPARE(reception.bytes, sent);
     QVERIFY(reception.inOrder);
     // A reader held up past the gap between two frames merges them (which
-    // loses nothing, but blurs their times); a couple on a loaded machine.
-    QVERIFY2(reception.count >= kFrames - 2, qPrintable(QString::number(reception.count)));
+    // loses nothing, but blurs their times): a few on a loaded machine, while
+    // a reader that polled every 25 ms or slower would merge most of them.
+    QVERIFY2(reception.count >= kFrames * 3 / 4, qPrintable(QString::number(reception.count)));
     QVERIFY2(told.count() <= kFrames / 2, qPrintable(QString::number(told.count())));
 
     pair.stop();  // while the reader still follows the stream

@@ -23,7 +23,7 @@ core/link
 core/history      link
 core/settings     history
 core/alarms       link settings
-core/batch        alarms settings
+core/batch        link alarms settings
 core/watch        link alarms settings batch
 core/analysis     history
 core/chart

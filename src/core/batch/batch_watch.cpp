@@ -99,7 +99,7 @@ void BatchWatch::watchTurns(std::int64_t now, std::optional<std::uint8_t> output
 {
     const bool setting = stand_->phase == BatchPhase::Setting;
     if (outputs) {
-        const bool moving = (*outputs & kTrayMovementBit) != 0;
+        const bool moving = (*outputs & kTrayMovementOutputBit) != 0;
         if (!turnReference_) {
             turnReference_ = now;  // the first sample watched: whether the trays were moving before is unknown
         } else if (moving && !wasMoving_) {

@@ -15,6 +15,7 @@
 #include "core/alarms/alarm_latch.h"
 #include "core/batch/batch_settings.h"
 #include "core/batch/batch_stand.h"
+#include "core/link/telemetry_frame.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,9 +38,6 @@ struct BatchNews {
 // How often the owner calls SamplePipeline::clockTick, so that the day,
 // the phase and the no-turn alarm go on while no sample comes.
 inline constexpr int kBatchClockMs = 60'000;
-
-// Mask bits of the trays' outputs (character k is bit k - 1).
-inline constexpr std::uint8_t kTrayMovementBit = 1u << 4;
 
 class BatchWatch {
 public:

@@ -7,8 +7,6 @@
 namespace incubator {
 namespace {
 
-constexpr std::uint8_t kHeaterBit = 0x02;  // output 2
-
 unsigned word(std::span<const std::uint8_t> frame, std::size_t offset)
 {
     return frame[offset] | (static_cast<unsigned>(frame[offset + 1]) << 8);
@@ -46,7 +44,7 @@ std::optional<DecodedSample> decodeFrame(std::span<const std::uint8_t> frame, co
 
     DecodedSample decoded;
     decoded.outputs = frame[0];
-    decoded.heater = (frame[0] & kHeaterBit) != 0;
+    decoded.heater = (frame[0] & kHeaterOutputBit) != 0;
     decoded.t1Raw = word(frame, 1);
     decoded.t2Raw = word(frame, 3);
     decoded.t3Raw = word(frame, 5);

@@ -34,6 +34,14 @@ inline int tenthsFromRaw(unsigned raw) { return static_cast<int>((5 * raw + 2) /
 // True when the last byte of the frame is the XOR of the bytes before it.
 bool checkByteMatches(std::span<const std::uint8_t> frame);
 
+// The controller's outputs as bits of a frame's first byte and of the record
+// line's mask (output k, character k of OUT=, is bit k - 1).
+inline constexpr std::uint8_t kHeaterOutputBit = 1u << 1;            // output 2
+inline constexpr std::uint8_t kHumidifierOutputBit = 1u << 3;        // output 4
+inline constexpr std::uint8_t kTrayMovementOutputBit = 1u << 4;      // output 5
+inline constexpr std::uint8_t kEmergencyCoolingOutputBit = 1u << 6;  // output 7
+inline constexpr std::uint8_t kEmergencyRelayOutputBit = 1u << 7;    // output 8
+
 struct DecodedSample {
     std::uint8_t outputs = 0;
     unsigned t1Raw = 0;

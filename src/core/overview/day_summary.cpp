@@ -48,8 +48,8 @@ void addSample(const HistoryStore& store, const StoredDay& day, std::size_t i, D
     summary.t1.include(t1);
     totals.t1Sum += t1;
     totals.seconds += weight;
-    if (s.outputs & kHeaterBit) totals.heaterSeconds += weight;
-    if (s.outputs & kHumidifierBit) totals.humidifierSeconds += weight;
+    if (s.outputs & kHeaterOutputBit) totals.heaterSeconds += weight;
+    if (s.outputs & kHumidifierOutputBit) totals.humidifierSeconds += weight;
     // Bands are in tenths; values in hundredths.
     if (day.bands && outside(t1, day.bands->t1Low * 10, day.bands->t1High * 10)) totals.t1OutSeconds += weight;
     if (humidity != kNoHumidity) {
@@ -59,8 +59,8 @@ void addSample(const HistoryStore& store, const StoredDay& day, std::size_t i, D
         if (day.bands && outside(humidity, day.bands->humidityLow, day.bands->humidityHigh))
             totals.humidityOutSeconds += weight;
     }
-    const bool trayMoving = s.outputs & kTrayMoveBit;
-    const bool wasMoving = i > 0 && !store.gapBefore(i) && (store.samples()[i - 1].outputs & kTrayMoveBit);
+    const bool trayMoving = s.outputs & kTrayMovementOutputBit;
+    const bool wasMoving = i > 0 && !store.gapBefore(i) && (store.samples()[i - 1].outputs & kTrayMovementOutputBit);
     if (trayMoving && !wasMoving) ++summary.trayTurns;
     if (i > day.first) {
         const int gap = s.second - store.samples()[i - 1].second;

@@ -6,6 +6,8 @@
 // blocks) so that a view of weeks is drawn without walking every sample.
 // Day files are read into one by loadDayFiles() (history_loader.h).
 
+#include "core/link/telemetry_frame.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -17,11 +19,6 @@ namespace incubator {
 
 enum class Series { T1, T2, T3, Humidity };
 inline constexpr int kSeriesCount = 4;
-
-// Controller outputs as bits of the record line's mask.
-inline constexpr std::uint8_t kHeaterBit = 1u << 1;      // output 2
-inline constexpr std::uint8_t kHumidifierBit = 1u << 3;  // output 4
-inline constexpr std::uint8_t kTrayMoveBit = 1u << 4;    // output 5
 
 struct StoredSample {
     std::int32_t second = 0;  // from the store's origin

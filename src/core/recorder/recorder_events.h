@@ -27,6 +27,7 @@ inline constexpr std::string_view kConfigChannel = "config"; // the configuratio
 inline constexpr std::string_view kAlarmChannel = "alarm";   // all alarm channels at once
 inline constexpr std::string_view kBatchChannel = "batch";   // the batch: its day, phase and limits
 inline constexpr std::string_view kWatchChannel = "watch";   // the early warnings, each alarm with its own text
+inline constexpr std::string_view kQtChannel = "qt";         // Qt's own warnings
 
 inline constexpr std::string_view kAcknowledgedText = "Сброс тревоги";
 inline constexpr std::string_view kNothingToAcknowledgeText = "Сброс тревоги: тревог нет";

@@ -9,6 +9,7 @@
 #include "core/alarms/alarm_latch.h"
 #include "core/common/local_clock.h"
 #include "core/link/frame_receiver.h"
+#include "core/link/telemetry_frame.h"
 #include "core/watch/watch_rules.h"
 #include "core/watch/watch_settings.h"
 
@@ -18,11 +19,6 @@
 
 namespace incubator {
 
-// Mask bits of the outputs the checks watch (character k is bit k - 1).
-inline constexpr std::uint8_t kHeaterOutputBit = 1u << 1;
-inline constexpr std::uint8_t kHumidifierOutputBit = 1u << 3;
-inline constexpr std::uint8_t kEmergencyCoolingOutputBit = 1u << 6;
-inline constexpr std::uint8_t kEmergencyRelayOutputBit = 1u << 7;
 // HM must rise by this many percent to count as rising: one percent is the
 // sensor's own jitter.
 inline constexpr double kHumidifierRise = 2;

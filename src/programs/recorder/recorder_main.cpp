@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 
 #include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
 #include <utility>
 
@@ -34,6 +35,50 @@ std::string droppedEventsLine(std::size_t dropped)
     return incubator::eventLine(incubator::localNow(), incubator::kLogChannel, incubator::droppedEventsText(dropped));
 }
 
+// Standard error belongs to the event lines alone. Their reader may stall,
+// and a library's own message written there from the recording's thread
+// (the sound library's "ALSA lib ..." when no card is found) would stall the
+// recording with it: the event lines get a descriptor of their own, and
+// standard error is pointed at /dev/null. Returns the event lines' descriptor.
+int takeStandardErrorForEvents()
+{
+    const int events = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (events < 0 || null < 0 || ::dup2(null, STDERR_FILENO) < 0) {
+        if (events >= 0) ::close(events);
+        if (null >= 0) ::close(null);
+        return STDERR_FILENO;
+    }
+    ::close(null);
+    return events;
+}
+
+// Qt's own warnings become event lines, queued like every other, while
+// the event lines' writer lives.
+class QtMessagesAsEvents {
+public:
+    explicit QtMessagesAsEvents(incubator::EventWriter& events)
+    {
+        events_ = &events;
+        qInstallMessageHandler(&QtMessagesAsEvents::write);
+    }
+    ~QtMessagesAsEvents()
+    {
+        qInstallMessageHandler(nullptr);
+        events_ = nullptr;
+    }
+    QtMessagesAsEvents(const QtMessagesAsEvents&) = delete;
+    QtMessagesAsEvents& operator=(const QtMessagesAsEvents&) = delete;
+
+private:
+    static void write(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        if (events_ == nullptr) return;
+        events_->write(incubator::eventLine(incubator::localNow(), incubator::kQtChannel, message.toStdString()));
+    }
+    static inline incubator::EventWriter* events_ = nullptr;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -46,7 +91,9 @@ int main(int argc, char** argv)
     const incubator::ProgramFiles files = commandLine.process(app, monitor);
     incubator::createFileFolders(files);
 
-    incubator::EventWriter events(STDERR_FILENO, {kWaitingEventLines, kExitWaitForEventReader, droppedEventsLine});
+    incubator::EventWriter events(takeStandardErrorForEvents(),
+                                  {kWaitingEventLines, kExitWaitForEventReader, droppedEventsLine});
+    const QtMessagesAsEvents qtMessages(events);
     incubator::Recorder recorder({files.configPath, files.logFolder, incubator::userStateFolder(), incubator::localNow,
                                   [&events](const std::string& line) { events.write(line); }});
     // A burst of signals says each kind once, the stops last; the second of

@@ -14,38 +14,31 @@ seconds="${2:-180}"
 frames=$((seconds * 60))
 hz=$(getconf CLK_TCK)
 
-run() {  # run LABEL XSCALE
-  local work socat_pid monitor_pid port ticks_before ticks_after start end lines
-  work=$(mktemp -d)
-  socat pty,raw,echo=0,link="$work/port" pty,raw,echo=0,link="$work/controller" &
-  socat_pid=$!
-  for _ in $(seq 50); do [ -e "$work/port" ] && [ -e "$work/controller" ] && break; sleep 0.1; done
-  printf '[ComPort1]\r\nPort=%s\r\nOpenStart=1\r\n[ScrollBar]\r\nXScale=%s\r\n' "$work/port" "$2" > "$work/monitor.ini"
+source "$(dirname "$0")/../tests/e2e/common.sh"
 
-  QT_QPA_PLATFORM=offscreen "$bin/incubator-monitor" --config "$work/monitor.ini" 2>/dev/null &
+run() {  # run LABEL XSCALE NAME
+  local folder="$work/$3" monitor_pid ticks_before ticks_after start end lines
+  mkdir "$folder"
+  pty_pair "$3"
+  printf '[ComPort1]\r\nPort=%s\r\nOpenStart=1\r\n[ScrollBar]\r\nXScale=%s\r\n' "$work/$3.port" "$2" > "$folder/monitor.ini"
+
+  QT_QPA_PLATFORM=offscreen "$bin/incubator-monitor" --config "$folder/monitor.ini" 2>/dev/null &
   monitor_pid=$!
-  port=$(readlink -f "$work/port")
-  for _ in $(seq 100); do
-    ls -l /proc/"$monitor_pid"/fd 2>/dev/null | grep -q -- "$port" && break
-    sleep 0.1
-  done
+  await_port "$monitor_pid" "$3"
   sleep 1  # the window is shown and painted once
 
   # User plus system time in clock ticks (fields 14 and 15 of /proc/PID/stat).
   cpu_ticks() { sed 's/.*) //' /proc/"$monitor_pid"/stat | awk '{ print $12 + $13 }'; }
   ticks_before=$(cpu_ticks)
   start=$(date +%s.%N)
-  "$bin/incubator-tool" sim --device "$work/controller" --rate 60 --seed 3 --count "$frames"
+  "$bin/incubator-tool" sim --device "$work/$3.sim" --rate 60 --seed 3 --count "$frames"
   sleep 1  # the last frames reach the monitor
   end=$(date +%s.%N)
   ticks_after=$(cpu_ticks)
 
   kill -TERM "$monitor_pid"
   wait "$monitor_pid" || true
-  kill "$socat_pid" 2>/dev/null || true
-  wait "$socat_pid" 2>/dev/null || true
-  lines=$(cat "$work"/log/*.txt 2>/dev/null | grep -c '^T1=' || true)
-  rm -rf "$work"
+  lines=$(cat "$folder"/log/*.txt 2>/dev/null | grep -c '^T1=' || true)
   awk -v label="$1" -v frames="$frames" -v lines="$lines" -v start="$start" -v end="$end" \
       -v ticks=$((ticks_after - ticks_before)) -v hz="$hz" 'BEGIN {
     wall = end - start; cpu = ticks / hz
@@ -55,6 +48,6 @@ run() {  # run LABEL XSCALE
 }
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-run "default chart window (150 samples)" 100
-run "longest chart window (5 050 samples)" 5000
+run "default chart window (150 samples)" 100 default
+run "longest chart window (5 050 samples)" 5000 longest
 echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"

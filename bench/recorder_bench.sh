@@ -12,26 +12,13 @@ set -euo pipefail
 bin="$1"
 frames="${2:-87000}"
 rate="${3:-60}"
-work=$(mktemp -d)
-cleanup() {
-  kill "${recorder_pid:-}" "${socat_pid:-}" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../tests/e2e/common.sh"
 
-socat pty,raw,echo=0,link="$work/port" pty,raw,echo=0,link="$work/controller" &
-socat_pid=$!
-for _ in $(seq 50); do [ -e "$work/port" ] && [ -e "$work/controller" ] && break; sleep 0.1; done
-printf '[ComPort1]\r\nPort=%s\r\n' "$work/port" > "$work/monitor.ini"
-
+pty_pair link
+printf '[ComPort1]\r\nPort=%s\r\n' "$work/link.port" > "$work/monitor.ini"
 "$bin/incubator-recorder" --config "$work/monitor.ini" 2> "$work/events" &
 recorder_pid=$!
-port=$(readlink -f "$work/port")
-for _ in $(seq 100); do
-  ls -l /proc/"$recorder_pid"/fd 2>/dev/null | grep -q -- "$port" && break
-  sleep 0.1
-done
+await_port "$recorder_pid" link
 
 # Time on a processor in nanoseconds, summed over the recorder's threads
 # ("%.0f": mawk's "%d" stops at 2^31 - 1, 2.1 s).
@@ -41,7 +28,7 @@ status_kib() { awk -v key="$1:" '$1 == key { print $2 }' /proc/"$recorder_pid"/s
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 ns_before=$(cpu_ns)
 start=$(date +%s.%N)
-"$bin/incubator-tool" sim --device "$work/controller" --rate "$rate" --seed 3 --count "$frames"
+"$bin/incubator-tool" sim --device "$work/link.sim" --rate "$rate" --seed 3 --count "$frames"
 sleep 1  # the last frames reach the recorder
 end=$(date +%s.%N)
 ns_after=$(cpu_ns)
@@ -51,7 +38,6 @@ echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
 
 kill -TERM "$recorder_pid"
 wait "$recorder_pid"
-recorder_pid=
 lines=$(cat "$work"/log/*.txt | grep -c '^T1=' || true)
 # A frame cut by a stall fails its check byte.
 mismatches=$(grep -c 'Не совпадает контрольная сумма' "$work/events" || true)

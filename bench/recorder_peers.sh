@@ -7,13 +7,17 @@
 # all fed by one feeder at RATE frames a second for SECONDS seconds. The
 # peers are built here from the few lines below. Read from /proc: each
 # kind's CPU time per frame (all threads, nanoseconds from schedstat).
+# Naming KINDS (recorder, bare, qt) runs only those: a hundred bare readers
+# alone show what a hundred wake-ups a second cost on this machine.
 #
-#   bench/recorder_peers.sh BIN_FOLDER [COUNT] [SECONDS] [RATE]
+#   bench/recorder_peers.sh BIN_FOLDER [COUNT] [SECONDS] [RATE] [KINDS...]
 set -euo pipefail
 bin="$1"
 count="${2:-5}"
 seconds="${3:-30}"
 rate="${4:-1}"
+shift $(( $# < 4 ? $# : 4 ))
+chosen="${*:-recorder bare qt}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -56,11 +60,12 @@ CPP
 gcc -O2 -o "$work/bare" "$work/bare.c"
 g++ -O2 -fPIC -std=c++20 -o "$work/qtreader" "$work/qtreader.cpp" $(pkg-config --cflags --libs Qt6Core)
 
-python3 - "$work" "$bin/incubator-recorder" "$count" "$seconds" "$rate" <<'PY'
+python3 - "$work" "$bin/incubator-recorder" "$count" "$seconds" "$rate" "$chosen" <<'PY'
 import os, subprocess, sys, time, tty
 work, recorder, count, seconds, rate = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
 frame = bytes.fromhex("12580249021E021F")  # T1=37,5 T2=36,5 T3=33,9 HM=75
-kinds = {"recorder": [], "bare C reader": [], "minimal Qt reader": []}
+names = {"recorder": "recorder", "bare": "bare C reader", "qt": "minimal Qt reader"}
+kinds = {names[kind]: [] for kind in sys.argv[6].split()}
 masters = []
 for kind in kinds:
     for i in range(count):
@@ -99,7 +104,8 @@ print(f"load after:  {open('/proc/loadavg').read().split()[:3]}")
 frames = count * seconds * rate
 for kind, processes in kinds.items():
     ns = sum(cpu_ns(p) - before[p.pid] for p in processes)
-    print(f"{kind}: {ns / 1e3 / frames:.1f} us a frame ({count} of them, {seconds * rate} frames each at {rate} a second)")
+    print(f"{kind}: {ns / 1e3 / frames:.1f} us a frame, {100 * ns / 1e9 / seconds:.2f} % of one core in all"
+          f" ({count} of them, {seconds * rate} frames each at {rate} a second)")
 for processes in kinds.values():
     for p in processes:
         p.terminate()

@@ -5,6 +5,7 @@
 #include "core/batch/batch_settings.h"
 #include "core/batch/batch_stand.h"
 #include "core/settings/ini_file.h"
+#include "core/settings/section_reader.h"
 #include "settings_test_support.h"
 
 #include <gtest/gtest.h>
@@ -174,9 +175,9 @@ TEST(BatchSettings, KeysReadWithSpeciesDefaultsAndRefusalsNamed)
         EXPECT_EQ(stored.settings.lockdownHumLow, 65) << c.what;
         EXPECT_EQ(stored.settings.turnMaxMinutes, 120) << c.what;
     }
-    EXPECT_EQ(refusedBatchKeysText({"Days"}),
+    EXPECT_EQ(refusedKeysText("Batch", {"Days"}),
               "Значение Days раздела [Batch] из файла настроек не подходит, взято значение по умолчанию");
-    EXPECT_EQ(refusedBatchKeysText({"Days", "Eggs"}),
+    EXPECT_EQ(refusedKeysText("Batch", {"Days", "Eggs"}),
               "Значения Days, Eggs раздела [Batch] из файла настроек не подходят, взяты значения по умолчанию");
 }
 

@@ -2,6 +2,7 @@
 // The [Watch] section: defaults, values read, hostile values refused by name.
 
 #include "core/settings/config_keys.h"
+#include "core/settings/section_reader.h"
 #include "core/watch/watch_settings.h"
 #include "settings_test_support.h"
 
@@ -64,7 +65,7 @@ TEST(WatchSettings, HostileValuesAreRefusedByNameAndTheDefaultTaken)
     EXPECT_EQ(stored.settings, WatchSettings{});
     EXPECT_EQ(stored.refusedKeys, (std::vector<std::string>{"Heater", "HeaterMinutes", "HeaterRise", "HumidifierMinutes",
                                                              "Emergency", "ExposureLimit", "LineNoisePercent"}));
-    EXPECT_EQ(refusedWatchKeysText({"HeaterRise"}),
+    EXPECT_EQ(refusedKeysText("Watch", {"HeaterRise"}),
               "Значение HeaterRise раздела [Watch] из файла настроек не подходит, взято значение по умолчанию");
 }
 

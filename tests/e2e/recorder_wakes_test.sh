@@ -9,37 +9,24 @@
 set -euo pipefail
 bin="$1"
 frames=10
-work=$(mktemp -d)
-cleanup() {
-  kill "${recorder_pid:-}" "${socat_pid:-}" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { cat "$work/events"; echo "$*"; exit 1; }
+source "$(dirname "$0")/common.sh"
+on_failure() { cat "$work/events"; }
 
-socat pty,raw,echo=0,link="$work/port" pty,raw,echo=0,link="$work/controller" &
-socat_pid=$!
-for _ in $(seq 50); do [ -e "$work/port" ] && [ -e "$work/controller" ] && break; sleep 0.1; done
-printf '[ComPort1]\r\nPort=%s\r\n' "$work/port" > "$work/monitor.ini"
+pty_pair link
+printf '[ComPort1]\r\nPort=%s\r\n' "$work/link.port" > "$work/monitor.ini"
 "$bin/incubator-recorder" --config "$work/monitor.ini" 2> "$work/events" &
 recorder_pid=$!
-port=$(readlink -f "$work/port")
-for _ in $(seq 100); do
-  ls -l /proc/"$recorder_pid"/fd 2>/dev/null | grep -q -- "$port" && break
-  sleep 0.1
-done
+await_port "$recorder_pid" link
 sleep 1  # the start's own work done
 
 sleeps() { cat /proc/"$recorder_pid"/task/*/status | awk '$1 == "voluntary_ctxt_switches:" { sum += $2 } END { printf "%.0f", sum }'; }
 before=$(sleeps)
-"$bin/incubator-tool" sim --device "$work/controller" --rate 1 --seed 5 --count "$frames"
+"$bin/incubator-tool" sim --device "$work/link.sim" --rate 1 --seed 5 --count "$frames"
 sleep 1  # the last frame handled
 after=$(sleeps)
 
 kill -TERM "$recorder_pid"
 wait "$recorder_pid" || fail "the recorder did not stop cleanly"
-recorder_pid=
 lines=$(cat "$work"/log/*.txt | grep -c '^T1=' || true)
 [ "$lines" -eq "$frames" ] || fail "expected $frames record lines, found $lines"
 woken=$((after - before))

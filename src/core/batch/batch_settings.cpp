@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/batch/batch_settings.h"
 
-#include "core/settings/config_keys.h"
+#include "core/settings/section_reader.h"
 
 #include <array>
 #include <cstdio>
@@ -20,33 +20,6 @@ constexpr std::array<Species, 7> kSpecies{{
 }};
 
 const Species& chicken() { return kSpecies.front(); }
-
-// Reads the keys one by one, keeping the names of those refused.
-class SectionReader {
-public:
-    explicit SectionReader(const IniFile& ini, std::vector<std::string>& refused) : ini_(ini), refused_(refused) {}
-
-    // The key's whole number within [low, high]; `def` when absent or refused.
-    int number(const IntKey& key, int low, int high, int def)
-    {
-        const auto text = ini_.readString(key.section, key.key);
-        if (!text) return def;
-        const auto value = parseProfileInteger(*text);
-        if (value && *value >= low && *value <= high) return *value;
-        refuse(key.key);
-        return def;
-    }
-    bool flag(const BoolKey& key)
-    {
-        return number(IntKey{key.section, key.key, key.defaultValue}, 0, 1, key.defaultValue ? 1 : 0) != 0;
-    }
-    std::optional<std::string> text(const TextKey& key) { return ini_.readString(key.section, key.key); }
-    void refuse(const char* key) { refused_.emplace_back(key); }
-
-private:
-    const IniFile& ini_;
-    std::vector<std::string>& refused_;
-};
 
 bool validDate(int year, int month, int day)
 {
@@ -132,9 +105,7 @@ StoredBatch readBatchSettings(const IniFile& ini)
 std::vector<IniEntry> batchEntries(const BatchSettings& batch)
 {
     std::vector<IniEntry> entries;
-    const auto add = [&entries](const auto& key, std::string value) {
-        entries.push_back({key.section, key.key, std::move(value)});
-    };
+    const auto add = [&entries](const auto& key, std::string value) { entries.push_back(entryOf(key, std::move(value))); };
     add(keys::BatchSpecies, batch.species);
     add(keys::BatchSetTime, batch.setTime ? setTimeText(*batch.setTime) : std::string());
     add(keys::BatchDays, integerText(batch.days));
@@ -149,14 +120,6 @@ std::vector<IniEntry> batchEntries(const BatchSettings& batch)
     add(keys::BatchLockdownTurnAlarm, booleanText(batch.lockdownTurnAlarm));
     add(keys::BatchActive, booleanText(batch.active));
     return entries;
-}
-
-std::string refusedBatchKeysText(const std::vector<std::string>& keys)
-{
-    std::string list;
-    for (const std::string& key : keys) list += (list.empty() ? "" : ", ") + key;
-    if (keys.size() == 1) return "Значение " + list + " раздела [Batch] из файла настроек не подходит, взято значение по умолчанию";
-    return "Значения " + list + " раздела [Batch] из файла настроек не подходят, взяты значения по умолчанию";
 }
 
 std::string setTimeText(const LocalDateTime& at)

@@ -83,9 +83,6 @@ StoredBatch readBatchSettings(const IniFile& ini);
 // Every key of the section, to be written in one replacement of the file.
 std::vector<IniEntry> batchEntries(const BatchSettings& settings);
 
-// The status text and event line naming the refused keys.
-std::string refusedBatchKeysText(const std::vector<std::string>& keys);
-
 // "2026-12-03 10:00", the form of SetTime.
 std::string setTimeText(const LocalDateTime& at);
 std::optional<LocalDateTime> parseSetTime(std::string_view text);

@@ -29,6 +29,15 @@ std::int64_t localEpochSeconds(const LocalDateTime& at)
     return static_cast<std::int64_t>(std::mktime(&fields));
 }
 
+std::int64_t LocalEpochClock::secondsOf(const LocalDateTime& at)
+{
+    if (const std::int64_t hour = civilDayNumber(at.year, at.month, at.day) * 24 + at.hour; hour != hourKey_) {
+        hourKey_ = hour;
+        hourStart_ = localEpochSeconds({at.year, at.month, at.day, at.hour, 0, 0});
+    }
+    return hourStart_ + at.minute * 60 + at.second;
+}
+
 BatchStand batchStand(const BatchSettings& settings, const LocalDateTime& now)
 {
     const LocalDateTime& set = *settings.setTime;

@@ -42,6 +42,17 @@ std::int64_t civilDayNumber(int year, int month, int day);
 // time zone (TZ); in the hour a clock change repeats, either of the two.
 std::int64_t localEpochSeconds(const LocalDateTime& at);
 
+// localEpochSeconds for a stream of samples, asking the time zone once an
+// hour rather than at every sample.
+class LocalEpochClock {
+public:
+    std::int64_t secondsOf(const LocalDateTime& at);
+
+private:
+    std::int64_t hourKey_ = -1;  // the hour hourStart_ belongs to
+    std::int64_t hourStart_ = 0;
+};
+
 // "закладка", "перекладка-вывод", "вывод ожидается", "просрочено".
 std::string_view phaseName(BatchPhase phase);
 // "setting", "lockdown", "due", "overdue": the MQTT state's words.

@@ -40,15 +40,6 @@ void BatchWatch::applyPhaseLimits(AlarmThresholds& limits) const
     limits.hmHigh = settings_.lockdownHumHigh;
 }
 
-std::int64_t BatchWatch::epochSeconds(const LocalDateTime& at)
-{
-    if (const std::int64_t hour = hourNumber(at); hour != hourKey_) {
-        hourKey_ = hour;
-        hourStart_ = localEpochSeconds({at.year, at.month, at.day, at.hour, 0, 0});
-    }
-    return hourStart_ + at.minute * 60 + at.second;
-}
-
 void BatchWatch::observe(const LocalDateTime& now, std::optional<std::uint8_t> outputs, AlarmLatch& latch)
 {
     if (!settings_.running()) return;
@@ -56,7 +47,7 @@ void BatchWatch::observe(const LocalDateTime& now, std::optional<std::uint8_t> o
         refreshStand(now);
         sayLimitsIfMoved();
     }
-    if (stand_->started) watchTurns(epochSeconds(now), outputs, latch);
+    if (stand_->started) watchTurns(epoch_.secondsOf(now), outputs, latch);
 }
 
 void BatchWatch::refreshStand(const LocalDateTime& now)

@@ -66,8 +66,6 @@ public:
     bool lockdownLimitsApply() const;
 
 private:
-    // Seconds since the epoch, with the system's time zone asked once an hour.
-    std::int64_t epochSeconds(const LocalDateTime& at);
     void refreshStand(const LocalDateTime& now);
     std::string lineText() const;
     void sayLimitsIfMoved();
@@ -80,8 +78,7 @@ private:
     std::optional<BatchStand> stand_;
     std::string standText_;
     std::int64_t minuteKey_ = -1;  // the minute the stand was worked out for
-    std::int64_t hourKey_ = -1;    // the hour hourStart_ belongs to
-    std::int64_t hourStart_ = 0;
+    LocalEpochClock epoch_;
     bool saidLockdownLimits_ = false;
     int turnsToday_ = 0;
     std::optional<std::int64_t> turnReference_;  // the last turn, or when watching began

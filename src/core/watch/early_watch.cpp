@@ -10,8 +10,6 @@
 namespace incubator {
 namespace {
 
-std::int64_t hourNumber(const LocalDateTime& at) { return civilDayNumber(at.year, at.month, at.day) * 24 + at.hour; }
-
 // "1,2": one decimal, no padding.
 std::string oneDecimal(double value)
 {
@@ -85,13 +83,6 @@ std::string exposureText(const DayExposure& exposure)
            std::to_string(exposure.humidityOutSeconds / 60) + " мин";
 }
 
-WatchMoment WatchClock::at(const LocalDateTime& local)
-{
-    if (const std::int64_t hour = hourNumber(local); hour != hourKey_) {
-        hourKey_ = hour;
-        hourStart_ = localEpochSeconds({local.year, local.month, local.day, local.hour, 0, 0});
-    }
-    return {local, hourStart_ + local.minute * 60 + local.second};
-}
+WatchMoment WatchClock::at(const LocalDateTime& local) { return {local, epoch_.secondsOf(local)}; }
 
 }  // namespace incubator

@@ -7,6 +7,7 @@
 // pipeline owns one and feeds it every frame and sample with the time.
 
 #include "core/alarms/alarm_latch.h"
+#include "core/batch/batch_stand.h"
 #include "core/common/local_clock.h"
 #include "core/link/frame_receiver.h"
 #include "core/link/telemetry_frame.h"
@@ -88,14 +89,13 @@ private:
 // The time out of band for a tooltip or a line: "Сегодня вне диапазона:
 // T1 выше 1,2 °C·мин, ниже 0 °C·мин; влажность 14 мин".
 std::string exposureText(const DayExposure& exposure);
-// Seconds since the epoch of a local time, asking the time zone once an hour.
+// A sample's local time with its seconds since the epoch.
 class WatchClock {
 public:
     WatchMoment at(const LocalDateTime& local);
 
 private:
-    std::int64_t hourKey_ = -1;
-    std::int64_t hourStart_ = 0;
+    LocalEpochClock epoch_;
 };
 
 }  // namespace incubator

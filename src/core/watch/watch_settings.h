@@ -43,9 +43,6 @@ StoredWatch readWatchSettings(const IniFile& ini);
 // Every key of the section, as the settings dialog writes them.
 std::vector<IniEntry> watchEntries(const WatchSettings& settings);
 
-// The status text and event line naming the refused keys.
-std::string refusedWatchKeysText(const std::vector<std::string>& keys);
-
 // "0,2": tenths of a degree as HeaterRise writes them.
 std::string heaterRiseText(int tenths);
 // Tenths of a degree from a HeaterRise text ("0,2", "1"); nothing when it

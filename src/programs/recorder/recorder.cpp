@@ -9,6 +9,7 @@
 #include "core/mqtt/mqtt_texts.h"
 #include "core/recorder/recorder_events.h"
 #include "core/settings/config_keys.h"
+#include "core/settings/section_reader.h"
 #include "core/settings/settings_options.h"
 #include "core/watch/watch_settings.h"
 #include "platform/alarms/alarm_sound_timer.h"
@@ -94,11 +95,11 @@ void Recorder::readConfiguration()
     say(kConfigChannel, configurationReadText(env_.configPath.string(), ini.readError()));
     if (!stored.replacedKeys.empty()) say(kConfigChannel, replacedThresholdsText(stored.replacedKeys));
     const StoredBatch batch = readBatchSettings(ini);
-    if (!batch.refusedKeys.empty()) say(kConfigChannel, refusedBatchKeysText(batch.refusedKeys));
+    if (!batch.refusedKeys.empty()) say(kConfigChannel, refusedKeysText("Batch", batch.refusedKeys));
     say(kBatchChannel, batchStartText(batch.settings, env_.clock()));
     pipeline_.setBatch(batch.settings);
     const StoredWatch watch = readWatchSettings(ini);
-    if (!watch.refusedKeys.empty()) say(kConfigChannel, refusedWatchKeysText(watch.refusedKeys));
+    if (!watch.refusedKeys.empty()) say(kConfigChannel, refusedKeysText("Watch", watch.refusedKeys));
     pipeline_.setWatch(watch.settings);
     if (settings.port != portBefore && (port_->Connected() || port_->Reconnecting())) openPort();
 }

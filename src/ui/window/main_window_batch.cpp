@@ -5,6 +5,7 @@
 #include "ui/window/main_window.h"
 
 #include "core/batch/batch_settings.h"
+#include "core/settings/section_reader.h"
 #include "core/batch/batch_stand.h"
 #include "platform/common/text_conversion.h"
 #include "ui/batch/batch_dialog.h"
@@ -60,7 +61,7 @@ void TForm1::storeBatch(const BatchSettings& batch)
 void TForm1::restoreBatch(const IniFile& ini)
 {
     const StoredBatch stored = readBatchSettings(ini);
-    if (!stored.refusedKeys.empty()) setStatusText(text(refusedBatchKeysText(stored.refusedKeys)));
+    if (!stored.refusedKeys.empty()) setStatusText(text(refusedKeysText("Batch", stored.refusedKeys)));
     pipeline_.setBatch(stored.settings);
     batchLine_->showDetails(pipeline_.batch());
 }

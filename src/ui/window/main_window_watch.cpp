@@ -4,6 +4,7 @@
 
 #include "ui/window/main_window.h"
 
+#include "core/settings/section_reader.h"
 #include "core/watch/watch_settings.h"
 #include "platform/common/text_conversion.h"
 #include "ui/common/user_dialogs.h"
@@ -14,7 +15,7 @@ namespace incubator {
 void TForm1::restoreWatch(const IniFile& ini)
 {
     const StoredWatch stored = readWatchSettings(ini);
-    if (!stored.refusedKeys.empty()) setStatusText(text(refusedWatchKeysText(stored.refusedKeys)));
+    if (!stored.refusedKeys.empty()) setStatusText(text(refusedKeysText("Watch", stored.refusedKeys)));
     pipeline_.setWatch(stored.settings);
 }
 

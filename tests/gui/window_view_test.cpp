@@ -10,13 +10,17 @@
 #include "core/chart/chart_math.h"
 #include "core/link/telemetry_frame.h"
 #include "ui/chart/graph_m.h"
+#include "ui/common/elided_label.h"
 #include "ui/history/history_memo.h"
 
+#include <QApplication>
 #include <QColorDialog>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QEventLoop>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
 
 using namespace incubator;
 
@@ -83,6 +87,7 @@ private slots:
     void historyListScrolledBackStaysThere();
     void historyListAppendsWithoutRepaintingItsScrollBars();
     void valuePanelReadingsThatFitLayNothingOut();
+    void statusTextTooLongEndsInAnEllipsis();
     void floatingWindowGoesWithThePointer_data();
     void floatingWindowGoesWithThePointer();
     void trayTooltipHasOneValuePerLine();
@@ -216,6 +221,31 @@ void WindowViewTest::valuePanelReadingsThatFitLayNothingOut()
     runEventLoop(50);
     QVERIFY2(panel->width() >= panel->sizeHint().width(),
              qPrintable(QStringLiteral("%1 px for a reading of %2 px").arg(panel->width()).arg(panel->sizeHint().width())));
+}
+
+void WindowViewTest::statusTextTooLongEndsInAnEllipsis()
+{
+    WindowFixture f;
+    TForm1& w = f.open();
+    showAt(w, QSize(584, 703));
+    auto* panel = f.child<ElidedLabel>("StatusPanel1");
+    const auto tooltipShown = [panel] {
+        QHelpEvent asked(QEvent::ToolTip, QPoint(5, 5), panel->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(panel, &asked);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const QString whole = QStringLiteral("Значения HeaterRise, LineNoisePercent раздела [Watch] из файла настроек "
+                                         "не подходят, взяты значения по умолчанию");
+    panel->setText(whole);
+    QVERIFY(panel->elided());
+    QCOMPARE(panel->text(), whole);
+    QCOMPARE(tooltipShown(), whole);
+
+    panel->setText(QStringLiteral("Порт открыт"));
+    QVERIFY(!panel->elided());
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    QCOMPARE(tooltipShown(), QString());
 }
 
 void WindowViewTest::floatingWindowGoesWithThePointer_data()

@@ -3,6 +3,7 @@
 
 #include "ui/alarms/threshold_edits.h"
 #include "ui/chart/graph_m.h"
+#include "ui/common/elided_label.h"
 #include "ui/common/named_widget.h"
 #include "ui/common/steady_layout.h"
 #include "ui/common/steady_scroll_bar.h"
@@ -173,7 +174,7 @@ void LayoutBuilder::build(TComPort& port)
     window_.setCentralWidget(central);
 
     c.StatusBar1 = named<QStatusBar>("StatusBar1");
-    c.statusPanel = named<QLabel>("StatusPanel1");
+    c.statusPanel = named<ElidedLabel>("StatusPanel1");
     c.statusPanel->setMinimumWidth(50);
     c.StatusBar1->addWidget(c.statusPanel, 1);
     c.exposurePanel = named<QLabel>("LbExposure");

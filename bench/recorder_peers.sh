@@ -61,11 +61,19 @@ gcc -O2 -o "$work/bare" "$work/bare.c"
 g++ -O2 -fPIC -std=c++20 -o "$work/qtreader" "$work/qtreader.cpp" $(pkg-config --cflags --libs Qt6Core)
 
 python3 - "$work" "$bin/incubator-recorder" "$count" "$seconds" "$rate" "$chosen" <<'PY'
-import os, subprocess, sys, time, tty
+import atexit, os, subprocess, sys, time, tty
 work, recorder, count, seconds, rate = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
 frame = bytes.fromhex("12580249021E021F")  # T1=37,5 T2=36,5 T3=33,9 HM=75
 names = {"recorder": "recorder", "bare": "bare C reader", "qt": "minimal Qt reader"}
 kinds = {names[kind]: [] for kind in sys.argv[6].split()}
+def stop_all():
+    everyone = [p for processes in kinds.values() for p in processes]
+    for p in everyone:
+        p.terminate()
+    for p in everyone:
+        p.wait()
+
+atexit.register(stop_all)  # however this ends: a reader left behind would go on reading
 masters = []
 for kind in kinds:
     for i in range(count):
@@ -81,7 +89,7 @@ for kind in kinds:
             command = [recorder, "--config", f"{folder}/monitor.ini"]
         else:
             command = [f"{work}/bare" if kind == "bare C reader" else f"{work}/qtreader", pty]
-        kinds[kind].append(subprocess.Popen(command, stderr=subprocess.DEVNULL))
+        kinds[kind].append(subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
 time.sleep(3)
 # One frame first: the recorder's "data again" and the like are not counted.
 for master in masters:
@@ -106,8 +114,4 @@ for kind, processes in kinds.items():
     ns = sum(cpu_ns(p) - before[p.pid] for p in processes)
     print(f"{kind}: {ns / 1e3 / frames:.1f} us a frame, {100 * ns / 1e9 / seconds:.2f} % of one core in all"
           f" ({count} of them, {seconds * rate} frames each at {rate} a second)")
-for processes in kinds.values():
-    for p in processes:
-        p.terminate()
-        p.wait()
 PY

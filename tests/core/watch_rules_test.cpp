@@ -178,6 +178,28 @@ TEST(WatchRules, ExposureAddsTheAreaBeyondEachEdgeAndTheHumidityMinutes)
     EXPECT_FALSE(latch.exposure) << "no limit set";
 }
 
+TEST(WatchRules, YesterdaysExposureIsKeptThroughTheNextDay)
+{
+    EarlyWatch watch;
+    AlarmLatch latch;
+    const auto feed = [&](const Steps& steps) {
+        for (const Step& step : steps)
+            watch.sample(moment(step.at), {step.t1, 370, 380, step.hm, false, step.outputs}, latch);
+    };
+    feed(run(86400 - 600, 86400, 0, 38.5));  // the last 10 min of a day, 0,5 °C above
+    EXPECT_FALSE(watch.exposureYesterday()) << "the first day seen has no day before";
+
+    feed(run(86400, 86400 + 60, 0));  // past midnight, within the band
+    ASSERT_TRUE(watch.exposureYesterday());
+    EXPECT_NEAR(watch.exposureYesterday()->aboveDegreeSeconds / 60, 5.0, 0.01);
+    EXPECT_EQ(exposureText(*watch.exposureYesterday(), "Вчера"),
+              "Вчера вне диапазона: T1 выше 5 °C·мин, ниже 0 °C·мин; влажность 0 мин");
+    EXPECT_LT(watch.exposure().degreeMinutes(), 0.01) << "today starts over";
+
+    feed(run(3 * 86400, 3 * 86400 + 60, 0));  // a day with no samples lies between
+    EXPECT_FALSE(watch.exposureYesterday());
+}
+
 struct Frame {
     std::int64_t at;
     bool ok;

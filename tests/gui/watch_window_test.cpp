@@ -119,6 +119,13 @@ void WatchWindowTest::theStatusBarSaysTodaysTimeOutOfBand()
     QCOMPARE(panel->toolTip(),
              QStringLiteral("Сегодня вне диапазона: T1 выше 1,2 °C·мин, ниже 0 °C·мин; влажность 2 мин"));
     QVERIFY(w.latches().exposure);
+
+    // Past midnight the day's figures start over, and the tooltip keeps the day before.
+    f.now = {2026, 12, 15, 0, 0, 5};
+    feed(f, w, 1, 0);
+    QCOMPARE(panel->text(), QStringLiteral("Вне диапазона: 0 °C·мин, HM 0 мин"));
+    QCOMPARE(panel->toolTip(), QStringLiteral("Сегодня вне диапазона: T1 выше 0,1 °C·мин, ниже 0 °C·мин; влажность 0 мин\n"
+                                              "Вчера вне диапазона: T1 выше 1,2 °C·мин, ниже 0 °C·мин; влажность 2 мин"));
 }
 
 void WatchWindowTest::theLinkDialogShowsTheCounters()

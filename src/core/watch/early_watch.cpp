@@ -76,9 +76,9 @@ LinkHealth EarlyWatch::linkHealth(const ReceiverCounters& receiver) const
     return {receiver, reconnects_, longestGap_, line_.frames(), line_.failures(), line_.failurePercent()};
 }
 
-std::string exposureText(const DayExposure& exposure)
+std::string exposureText(const DayExposure& exposure, std::string_view day)
 {
-    return "Сегодня вне диапазона: T1 выше " + oneDecimal(exposure.aboveDegreeSeconds / 60) + " °C·мин, ниже " +
+    return std::string(day) + " вне диапазона: T1 выше " + oneDecimal(exposure.aboveDegreeSeconds / 60) + " °C·мин, ниже " +
            oneDecimal(exposure.belowDegreeSeconds / 60) + " °C·мин; влажность " +
            std::to_string(exposure.humidityOutSeconds / 60) + " мин";
 }

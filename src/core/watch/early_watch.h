@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace incubator {
 
@@ -69,6 +70,7 @@ public:
     void portReconnected() { ++reconnects_; }
 
     const DayExposure& exposure() const { return exposure_.today(); }
+    const std::optional<DayExposure>& exposureYesterday() const { return exposure_.yesterday(); }
     LinkHealth linkHealth(const ReceiverCounters& receiver) const;
 
 private:
@@ -87,8 +89,9 @@ private:
 };
 
 // The time out of band for a tooltip or a line: "Сегодня вне диапазона:
-// T1 выше 1,2 °C·мин, ниже 0 °C·мин; влажность 14 мин".
-std::string exposureText(const DayExposure& exposure);
+// T1 выше 1,2 °C·мин, ниже 0 °C·мин; влажность 14 мин", with "Вчера" for
+// the day before.
+std::string exposureText(const DayExposure& exposure, std::string_view day = "Сегодня");
 // A sample's local time with its seconds since the epoch.
 class WatchClock {
 public:

@@ -49,7 +49,11 @@ bool SwitchOnWatch::observe(std::uint8_t outputs)
 void ExposureMeter::observe(std::int64_t now, std::int64_t day, double t1, double t1Low, double t1High,
                             bool humidityOut)
 {
-    if (day != today_.day) today_ = DayExposure{day};
+    if (day != today_.day) {
+        if (today_.day == day - 1) yesterday_ = today_;
+        else yesterday_.reset();
+        today_ = DayExposure{day};
+    }
     if (last_ && now >= last_->at) {
         const std::int64_t span = std::min(now - last_->at, kMaxSampleSpanSeconds);
         today_.aboveDegreeSeconds += last_->above * static_cast<double>(span);

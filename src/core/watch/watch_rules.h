@@ -71,6 +71,8 @@ public:
     // A gap in the data: the last sample's state ends with it.
     void restart() { last_.reset(); }
     const DayExposure& today() const { return today_; }
+    // The day before today, as far as samples of it were seen.
+    const std::optional<DayExposure>& yesterday() const { return yesterday_; }
 
 private:
     struct Last {
@@ -80,6 +82,7 @@ private:
         bool humidityOut;
     };
     DayExposure today_;
+    std::optional<DayExposure> yesterday_;
     std::optional<Last> last_;
 };
 

@@ -88,6 +88,7 @@ void WatchReadout::addLine(const std::string&, std::size_t, const AlarmLatch&)
 {
     const DayExposure& today = watch_.exposure();
     std::string full = exposureText(today);
+    if (const auto& yesterday = watch_.exposureYesterday()) full += "\n" + exposureText(*yesterday, "Вчера");
     if (full == shown_) return;
     shown_ = std::move(full);
     panel_.setText(text("Вне диапазона: " + std::to_string(static_cast<long long>(today.degreeMinutes())) +

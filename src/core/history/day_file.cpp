@@ -66,7 +66,10 @@ std::error_code appendAt(const Place& place, std::string_view text, AppendTarget
     struct stat before {};
     std::error_code error = ::fstat(fd.get(), &before) == 0 ? checkAppendTarget(before, target) : lastError();
     if (!error) error = writeAll(fd.get(), text);
-    if (error && S_ISREG(before.st_mode)) (void)::ftruncate(fd.get(), before.st_size);
+    if (error && S_ISREG(before.st_mode)) {
+        // A partial append is taken back; the write's error is the one reported whatever this gives.
+        [[maybe_unused]] const int undone = ::ftruncate(fd.get(), before.st_size);
+    }
     return error;
 }
 

@@ -104,22 +104,21 @@ StoredBatch readBatchSettings(const IniFile& ini)
 
 std::vector<IniEntry> batchEntries(const BatchSettings& batch)
 {
-    std::vector<IniEntry> entries;
-    const auto add = [&entries](const auto& key, std::string value) { entries.push_back(entryOf(key, std::move(value))); };
-    add(keys::BatchSpecies, batch.species);
-    add(keys::BatchSetTime, batch.setTime ? setTimeText(*batch.setTime) : std::string());
-    add(keys::BatchDays, integerText(batch.days));
-    add(keys::BatchLockdownDay, integerText(batch.lockdownDay));
-    add(keys::BatchName, batch.name);
-    add(keys::BatchEggs, integerText(batch.eggs));
-    add(keys::BatchPhaseLimits, booleanText(batch.phaseLimits));
-    add(keys::BatchLockdownHumLow, integerText(batch.lockdownHumLow));
-    add(keys::BatchLockdownHumHigh, integerText(batch.lockdownHumHigh));
-    add(keys::BatchTurnAlarm, booleanText(batch.turnAlarm));
-    add(keys::BatchTurnMaxMinutes, integerText(batch.turnMaxMinutes));
-    add(keys::BatchLockdownTurnAlarm, booleanText(batch.lockdownTurnAlarm));
-    add(keys::BatchActive, booleanText(batch.active));
-    return entries;
+    return {
+        entryOf(keys::BatchSpecies, batch.species),
+        entryOf(keys::BatchSetTime, batch.setTime ? setTimeText(*batch.setTime) : std::string()),
+        entryOf(keys::BatchDays, integerText(batch.days)),
+        entryOf(keys::BatchLockdownDay, integerText(batch.lockdownDay)),
+        entryOf(keys::BatchName, batch.name),
+        entryOf(keys::BatchEggs, integerText(batch.eggs)),
+        entryOf(keys::BatchPhaseLimits, booleanText(batch.phaseLimits)),
+        entryOf(keys::BatchLockdownHumLow, integerText(batch.lockdownHumLow)),
+        entryOf(keys::BatchLockdownHumHigh, integerText(batch.lockdownHumHigh)),
+        entryOf(keys::BatchTurnAlarm, booleanText(batch.turnAlarm)),
+        entryOf(keys::BatchTurnMaxMinutes, integerText(batch.turnMaxMinutes)),
+        entryOf(keys::BatchLockdownTurnAlarm, booleanText(batch.lockdownTurnAlarm)),
+        entryOf(keys::BatchActive, booleanText(batch.active)),
+    };
 }
 
 std::string setTimeText(const LocalDateTime& at)

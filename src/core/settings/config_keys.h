@@ -31,6 +31,13 @@ struct TextKey {
     const char* defaultValue;
 };
 
+// One key's value, for writing several keys at once.
+template <typename Key>
+IniEntry entryOf(const Key& key, std::string value)
+{
+    return {key.section, key.key, std::move(value)};
+}
+
 namespace keys {
 
 // Main window geometry and state.

@@ -32,11 +32,4 @@ private:
 // The status text and event line naming a section's refused keys.
 std::string refusedKeysText(const char* section, const std::vector<std::string>& keys);
 
-// One key's value, for writing a section's keys at once.
-template <typename Key>
-IniEntry entryOf(const Key& key, std::string value)
-{
-    return {key.section, key.key, std::move(value)};
-}
-
 }  // namespace incubator

@@ -40,17 +40,16 @@ StoredWatch readWatchSettings(const IniFile& ini)
 
 std::vector<IniEntry> watchEntries(const WatchSettings& watch)
 {
-    std::vector<IniEntry> entries;
-    const auto add = [&entries](const auto& key, std::string value) { entries.push_back(entryOf(key, std::move(value))); };
-    add(keys::WatchHeater, booleanText(watch.heater));
-    add(keys::WatchHeaterMinutes, integerText(watch.heaterMinutes));
-    add(keys::WatchHeaterRise, heaterRiseText(watch.heaterRiseTenths));
-    add(keys::WatchHumidifier, booleanText(watch.humidifier));
-    add(keys::WatchHumidifierMinutes, integerText(watch.humidifierMinutes));
-    add(keys::WatchEmergency, booleanText(watch.emergency));
-    add(keys::WatchExposureLimit, integerText(watch.exposureLimit));
-    add(keys::WatchLineNoisePercent, integerText(watch.lineNoisePercent));
-    return entries;
+    return {
+        entryOf(keys::WatchHeater, booleanText(watch.heater)),
+        entryOf(keys::WatchHeaterMinutes, integerText(watch.heaterMinutes)),
+        entryOf(keys::WatchHeaterRise, heaterRiseText(watch.heaterRiseTenths)),
+        entryOf(keys::WatchHumidifier, booleanText(watch.humidifier)),
+        entryOf(keys::WatchHumidifierMinutes, integerText(watch.humidifierMinutes)),
+        entryOf(keys::WatchEmergency, booleanText(watch.emergency)),
+        entryOf(keys::WatchExposureLimit, integerText(watch.exposureLimit)),
+        entryOf(keys::WatchLineNoisePercent, integerText(watch.lineNoisePercent)),
+    };
 }
 
 std::string heaterRiseText(int tenths) { return formatShortest(tenths / 10.0); }

@@ -212,13 +212,12 @@ void ChartController::restore(const IniFile& ini)
 
 std::vector<IniEntry> ChartController::storedEntries() const
 {
-    const auto entry = [](const auto& key, const std::string& value) { return IniEntry{key.section, key.key, value}; };
-    return {entry(keys::FormChBoxGrafNagrev, booleanText(ui_.ChBoxGrafNagrev->isChecked())),
-            entry(keys::ScrollBarGainY, integerText(ui_.ScrollBarGainY->value())),
-            entry(keys::ScrollBarPosY, integerText(ui_.ScrollBarPosY->value())),
-            entry(keys::ScrollBarXScale, integerText(ui_.ScrollBarXScale->value())),
-            entry(keys::ScrollBarOfsetNagreCurve, utf8(ui_.EdOfsetNagreCurve->text())),
-            entry(keys::ScrollBarHeightNagreCurve, utf8(ui_.EdHeightNagreCurve->text()))};
+    return {entryOf(keys::FormChBoxGrafNagrev, booleanText(ui_.ChBoxGrafNagrev->isChecked())),
+            entryOf(keys::ScrollBarGainY, integerText(ui_.ScrollBarGainY->value())),
+            entryOf(keys::ScrollBarPosY, integerText(ui_.ScrollBarPosY->value())),
+            entryOf(keys::ScrollBarXScale, integerText(ui_.ScrollBarXScale->value())),
+            entryOf(keys::ScrollBarOfsetNagreCurve, utf8(ui_.EdOfsetNagreCurve->text())),
+            entryOf(keys::ScrollBarHeightNagreCurve, utf8(ui_.EdHeightNagreCurve->text()))};
 }
 
 void ChartController::clear()

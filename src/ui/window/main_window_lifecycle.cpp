@@ -112,9 +112,7 @@ void TForm1::FormClose()
     ComPort1->StoreSettings(ini);
     std::vector<IniEntry> entries = placement_->storedEntries();
     std::ranges::copy(chart_->storedEntries(), std::back_inserter(entries));
-    const auto add = [&entries](const auto& key, const std::string& value) {
-        entries.push_back({key.section, key.key, value});
-    };
+    const auto add = [&entries](const auto& key, std::string value) { entries.push_back(entryOf(key, std::move(value))); };
     add(keys::AlarmT1Hi, integerText(thresholds_.t1High));
     add(keys::AlarmT1Low, integerText(thresholds_.t1Low));
     add(keys::AlarmT2Hi, integerText(thresholds_.t2High));

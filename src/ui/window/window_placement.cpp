@@ -75,14 +75,14 @@ std::vector<IniEntry> WindowPlacement::storedEntries() const
 {
     const QRect frame = window_.frameGeometry();
     std::vector<IniEntry> entries = {
-        {keys::FormTop.section, keys::FormTop.key, integerText(frame.top())},
-        {keys::FormLeft.section, keys::FormLeft.key, integerText(frame.left())},
+        entryOf(keys::FormTop, integerText(frame.top())),
+        entryOf(keys::FormLeft, integerText(frame.left())),
     };
     if (isNormalState(window_)) {
-        entries.push_back({keys::FormWidth.section, keys::FormWidth.key, integerText(window_.width())});
-        entries.push_back({keys::FormHeight.section, keys::FormHeight.key, integerText(window_.height())});
+        entries.push_back(entryOf(keys::FormWidth, integerText(window_.width())));
+        entries.push_back(entryOf(keys::FormHeight, integerText(window_.height())));
     }
-    entries.push_back({keys::FormInitMax.section, keys::FormInitMax.key, booleanText(window_.isMaximized())});
+    entries.push_back(entryOf(keys::FormInitMax, booleanText(window_.isMaximized())));
     return entries;
 }
 
